@@ -1,0 +1,135 @@
+#pragma once
+
+#include "directory/Field.h"
+#include "directory/TableListener.h"
+#include "store/Condition.h"
+#include "store/Order.h"
+#include "store/Record.h"
+
+#include <QString>
+#include <QVariant>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace tarvik {
+
+class Store;
+
+enum class TableState { Inactive, Browse, Edit, Insert };
+
+struct LocateOptions {
+    bool caseInsensitive = false;
+    bool partialKey = false;
+};
+
+// Identifies a record for GotoBookmark.
+struct Bookmark {
+    std::int64_t id = 0;
+    bool operator==(const Bookmark&) const = default;
+};
+
+// The directory table (`Table1`): a cursor over the stored table "Phones".
+// It never loads the whole table: it keeps the window of rows that bound grids
+// show around the current record, plus the pending record, and moves by
+// keyset reads in the current order. Every failure is a tarvik::Error with
+// the exact message; named messages start with the table's name and ": ".
+class Table {
+public:
+    explicit Table(QString name = QStringLiteral("Table1"));
+    ~Table();
+    Table(const Table&) = delete;
+    Table& operator=(const Table&) = delete;
+
+    QString Name() const;
+
+    // Definition: database "phones", table "Phones". A path set here is used
+    // instead of resolving the database name (tools, tests).
+    QString DatabaseName() const;
+    void SetDatabaseName(const QString& name);
+    QString TableName() const;
+    void SetTableName(const QString& name);
+    void SetDatabasePath(const QString& path);
+
+    // Opening, closing, counting.
+    bool Active() const;
+    void SetActive(bool active);
+    void Open();
+    void Close();
+    int RecordCount();
+
+    // Fields, in the table's field order (bound grids build columns from it).
+    int FieldCount() const;
+    Field& Fields(int index);
+    const Field& Fields(int index) const;
+    Field* FindField(const QString& name);             // letter case ignored
+    Field& FieldByName(const QString& name);           // named "Field '%s' not found"
+    Field& FieldById(FieldId id);
+    void MoveField(int from, int to);                  // a grid column was moved
+
+    // Cursor.
+    TableState State() const;
+    bool Eof() const;
+    bool IsEmpty() const;  // the view has no record
+    void First();
+    void Last();
+    void Next();
+    void Prior();
+    void MoveBy(int distance);  // the grid's moves; never past either end
+    std::optional<Bookmark> GetBookmark() const;
+    void GotoBookmark(const std::optional<Bookmark>& bookmark);
+    void Refresh();
+
+    // Editing.
+    void Insert();
+    void Edit();
+    void Post();
+    void Cancel();  // drops the pending change (the grid's cancel on exit)
+    void Delete();
+    void FinishPendingEdit();
+    bool Modified() const;
+
+    // FieldValues: reading gives the current record's value (pending values
+    // while editing); assigning takes a text (QString) or an integer (int).
+    QVariant FieldValues(const QString& field) const;
+    void SetFieldValues(const QString& field, const QVariant& value);
+    // A bound edit box writing its text (whole-number rule for integers).
+    void SetEditText(FieldId field, const QString& text);
+    // The text form of a field of the current record; empty with none.
+    QString FieldText(FieldId field) const;
+    // The current record with pending values; null on an empty view.
+    const Record* CurrentRecord() const;
+
+    // The window of rows for a bound grid.
+    void SetWindowSize(int rows);
+    int WindowSize() const;
+    int WindowRowCount() const;                 // rows actually filled
+    const Record& WindowRow(int row) const;     // pending values for the current row
+    int CurrentRow() const;                     // index of the current record in the window; -1 when empty
+    void SetCurrentRow(int row);                // a click on a row shown; finishes the pending change
+    double ApproximatePosition();               // 0..1, for a scroll bar thumb
+    void MoveToApproximatePosition(double fraction);
+
+    // Orders and lookups.
+    QString IndexFieldNames() const;
+    void SetIndexFieldNames(const QString& fields);
+    Order CurrentOrder() const;
+    bool Locate(const QString& fields, const QVariant& value, LocateOptions options);
+
+    // Filters.
+    QString Filter() const;
+    void SetFilter(const QString& text);
+    bool Filtered() const;
+    void SetFiltered(bool on);
+
+    // Bound views.
+    void AddListener(TableListener* listener);
+    void RemoveListener(TableListener* listener);
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};
+
+}  // namespace tarvik

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QApplication>
+
+namespace tarvik {
+
+// The application object. Any failure escaping an event handler is caught
+// here, in one place, and shown in the error box; the program goes on.
+class Application : public QApplication {
+public:
+    Application(int& argc, char** argv);
+    bool notify(QObject* receiver, QEvent* event) override;
+};
+
+// Runs `handler`, showing a failure in the error box instead of passing it
+// on: for handlers invoked outside notify() (modal loops of our own).
+void reportFailures(const std::function<void()>& handler);
+
+}  // namespace tarvik

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+#include <array>
+#include <cstdint>
+
+namespace tarvik {
+
+// The fields of a subscriber in the storage order of the Phones table.
+enum class FieldId : int { N = 0, FIO, NT, Ndo, Nko, Ul, Comment, Ndd };
+inline constexpr int kFieldCount = 8;
+
+inline bool isIntegerField(FieldId f)
+{
+    return f == FieldId::N || f == FieldId::NT || f == FieldId::Ndo || f == FieldId::Nko;
+}
+
+// One subscriber. A null QVariant is a blank value; integer fields hold an
+// int (32-bit), text fields a non-empty QString (the empty text is blank).
+struct Record {
+    std::int64_t id = 0;  // row identity in the store; 0 until stored
+    std::array<QVariant, kFieldCount> values;
+
+    const QVariant& operator[](FieldId f) const { return values[static_cast<int>(f)]; }
+    QVariant& operator[](FieldId f) { return values[static_cast<int>(f)]; }
+    bool operator==(const Record&) const = default;
+};
+
+}  // namespace tarvik

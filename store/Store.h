@@ -1,0 +1,74 @@
+#pragma once
+
+#include "store/Condition.h"
+#include "store/Order.h"
+#include "store/Record.h"
+
+#include <QString>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace tarvik {
+
+enum class Direction { Forward, Backward };
+
+// The directory table as stored: index-ordered reads by keyset, seeks, counts
+// and single-record writes. Every failure is a tarvik::Error carrying the
+// store's own message; a write either commits whole or changes nothing.
+class Store {
+public:
+    virtual ~Store() = default;
+
+    // Where the store lives (a file path), for messages.
+    virtual QString location() const = 0;
+    // True when the store allows no changes (read-only file or medium).
+    virtual bool readOnly() const = 0;
+
+    // Every stored record, whatever the filter; -1 when the store cannot count.
+    virtual std::int64_t count() = 0;
+
+    // Records of `order` that satisfy `filter` (null: every record), nearest
+    // first: strictly after `from` going Forward, strictly before it going
+    // Backward. A null `from` starts at the first (Forward) or the last
+    // (Backward) record. `from` needs only the key fields and id of `order`.
+    virtual std::vector<Record> read(Order order, const Record* from, Direction direction,
+                                     const Condition* filter, int limit) = 0;
+
+    virtual std::optional<Record> readById(std::int64_t id) = 0;
+
+    // The first record in `order` that satisfies `match` and `filter`,
+    // found through an index wherever one serves the condition.
+    virtual std::optional<Record> findFirst(Order order, const Condition& match,
+                                            const Condition* filter) = 0;
+
+    // Whether the stored record `id` satisfies `filter`.
+    virtual bool passes(std::int64_t id, const Condition& filter) = 0;
+
+    // Holds a write lock for the record `id` until update(), remove() or
+    // releaseLock(); fails with the store's message when another writer holds it.
+    virtual void lockRecord(std::int64_t id) = 0;
+    virtual void releaseLock() = 0;
+
+    // Each write is one committed transaction: durable when it returns.
+    virtual std::int64_t insert(const Record& record) = 0;  // returns the new id
+    virtual void update(const Record& record) = 0;          // by record.id
+    virtual void remove(std::int64_t id) = 0;
+
+    // Changes whenever the stored data changed, by this or another process.
+    virtual std::uint64_t changeCounter() = 0;
+
+    // Where `at` stands in `order` among the records passing `filter`, as a
+    // fraction from 0 to 1; an estimate for a scroll bar, costing a few probes.
+    virtual double estimatePosition(Order order, const Record& at, const Condition* filter) = 0;
+};
+
+// The file that the database name resolves to: $TARVIK_DB_<NAME> when set,
+// else ${XDG_DATA_HOME:-~/.local/share}/tarvik/<name>.sqlite.
+QString resolveDatabaseLocation(const QString& databaseName);
+
+// Opens the table "Phones" in the store at `path`; never creates or alters it.
+std::unique_ptr<Store> openStore(const QString& path);
+
+}  // namespace tarvik
