@@ -1,0 +1,9 @@
+#include "forms/Unit4.h"
+
+TForm4* Form4 = nullptr;
+
+TForm4::TForm4(QWidget* parent) : QDialog(parent)
+{
+    setWindowTitle(QStringLiteral("Об Авторе..."));
+    setFixedSize(568, 549);
+}

@@ -1,0 +1,1 @@
+// Folded text for the case-insensitive orders.

@@ -1,0 +1,1 @@
+// The data source that binds views to the directory table.
