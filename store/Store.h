@@ -62,6 +62,18 @@ public:
     // Where `at` stands in `order` among the records passing `filter`, as a
     // fraction from 0 to 1; an estimate for a scroll bar, costing a few probes.
     virtual double estimatePosition(Order order, const Record& at, const Condition* filter) = 0;
+
+    // The record standing at about `fraction` (0 to 1) of `order` among the
+    // records passing `filter`, for a dragged scroll bar thumb; an estimate
+    // costing a few probes. None: the store cannot tell (the caller then
+    // stays at an end).
+    virtual std::optional<Record> recordNear(Order order, double fraction, const Condition* filter)
+    {
+        (void)order;
+        (void)fraction;
+        (void)filter;
+        return std::nullopt;
+    }
 };
 
 // The file that the database name resolves to: $TARVIK_DB_<NAME> when set,
