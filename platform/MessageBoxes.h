@@ -21,6 +21,7 @@ struct BoxRequest {
     Kind kind = Kind::Message;
     QString caption;
     QString text;  // the message, or the prompt of an InputBox
+    QString defaultText;  // the edit line's starting text of an InputBox
 };
 
 struct BoxReply {
