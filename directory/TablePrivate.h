@@ -1,0 +1,85 @@
+#pragma once
+
+#include "directory/LocatePath.h"
+#include "directory/OrderDefinitions.h"
+#include "directory/Table.h"
+#include "directory/WindowOfRows.h"
+#include "store/Error.h"
+#include "store/Store.h"
+
+#include <optional>
+#include <vector>
+
+namespace tarvik {
+
+// The table's inner state, shared by the files that implement its parts:
+// Table.cpp (definition, opening, fields, listeners), TableCursor.cpp (moves
+// and the window), TableEditing.cpp (pending changes), TableLookup.cpp
+// (orders, Locate, filters).
+struct Table::Private {
+    QString name;
+    QString databaseName = QStringLiteral("phones");
+    QString tableName = QStringLiteral("Phones");
+    QString databasePath;
+
+    std::unique_ptr<Store> store;  // Owned; null while closed.
+    std::vector<Field> fields;     // in the table's field order
+    TableState state = TableState::Inactive;
+    bool eof = true;
+
+    WindowOfRows window;
+    // The record being edited or inserted, with the values assigned so far.
+    std::optional<Record> pending;
+    // The record that was current when an insertion began (none on an empty view).
+    std::optional<Record> insertedBefore;
+    bool modified = false;
+
+    QString indexFieldNames = QStringLiteral("N");
+    const IndexDefinition* index = &indexFor(Order::Primary);
+
+    QString filterText;
+    std::optional<Condition> filterCondition;
+    bool filtered = false;
+    SecondAccessPath lookupPath;
+
+    std::vector<TableListener*> listeners;  // Not owned.
+
+    // Messages.
+    Error named(const QString& message) const { return Error(name + QStringLiteral(": ") + message); }
+    void requireOpen() const;
+    void requireWritable() const;
+    Field* findField(const QString& name);
+    Field& fieldByName(const QString& name);
+    const Field& fieldById(FieldId id) const;
+
+    // Reads in the view's order and filter.
+    const Condition* activeFilter() const;
+    bool inView(const Record& record) const;
+    std::vector<Record> readAfter(const Record* from, int limit);
+    std::vector<Record> readBefore(const Record* from, int limit);
+
+    // Window building.
+    void showFirst();
+    void showLast();
+    void arrangeAround(Record anchor, int wantedRow);
+    // `record` current when it is in the view, else the record after its
+    // place, else the one before, else an empty view.
+    void placeAt(Record record, bool stillInView, int wantedRow);
+    void fillWindow();
+    int centreRow() const { return (window.capacity() - 1) / 2; }
+
+    // Pending changes.
+    void finishPendingEdit();
+    void post();
+    void dropPending();
+    void setState(TableState next);
+
+    // Notifications to bound views.
+    void notifyState();
+    void notifyView();
+    void notifyScrolled();
+    void notifyRecord(std::optional<FieldId> field);
+    void notifyWritePendingText();
+};
+
+}  // namespace tarvik
