@@ -1,0 +1,93 @@
+// Loading a whole directory in one transaction.
+#include "store/BulkWriter.h"
+
+#include "store/RecordColumns.h"
+#include "store/SqlText.h"
+#include "store/SqliteConnection.h"
+#include "store/SqliteErrors.h"
+#include "store/SqliteSchema.h"
+
+#include <QFileInfo>
+
+#include <sqlite3.h>
+
+namespace tarvik {
+
+BulkWriter::BulkWriter(const QString& path)
+{
+    if (!QFileInfo(path).isFile())
+        throw Error(storeMessage::notFound(path));
+    connection_ = std::make_unique<SqliteConnection>(path, SQLITE_OPEN_READWRITE);
+    if (connection_->readOnly())
+        throw Error(storeMessage::readOnly(path));
+    sqlite3_busy_timeout(connection_->handle(), 3000);
+    connection_->exec(QStringLiteral("PRAGMA synchronous = FULL; PRAGMA cache_size = -262144; "
+                                     "PRAGMA temp_store = MEMORY"));
+    sqliteSchema::check(*connection_);
+    connection_->exec(QStringLiteral("BEGIN IMMEDIATE"));
+    // Filling an empty table and indexing it afterwards is several times
+    // faster than keeping four indexes sorted row by row.
+    if (connection_->queryInt64(QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM Phones LIMIT 1)")) == 0) {
+        connection_->exec(sqliteSchema::dropIndexesSql());
+        indexesDropped_ = true;
+    }
+}
+
+BulkWriter::~BulkWriter()
+{
+    if (!finished_ && !sqlite3_get_autocommit(connection_->handle()))
+        sqlite3_exec(connection_->handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+void BulkWriter::abandon()
+{
+    failed_ = true;
+    if (!sqlite3_get_autocommit(connection_->handle()))
+        sqlite3_exec(connection_->handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+void BulkWriter::ensureLoading() const
+{
+    if (failed_) {
+        throw Error(QStringLiteral("Загрузка в справочник %1 прервана ошибкой; справочник не изменён")
+                        .arg(connection_->path()));
+    }
+}
+
+void BulkWriter::add(const Record& record)
+{
+    ensureLoading();
+    try {
+        SqliteStatement statement = connection_->prepare(sqlText::insert());
+        recordColumns::bind(statement, record);
+        statement.run();
+    } catch (const SqliteFailure& failure) {
+        abandon();
+        if (failure.code() == SQLITE_CONSTRAINT_UNIQUE)
+            throw Error(storeMessage::duplicateNumber(record[FieldId::N].toLongLong()));
+        throw;
+    } catch (const Error&) {
+        abandon();
+        throw;
+    }
+    ++added_;
+}
+
+void BulkWriter::finish()
+{
+    if (finished_)
+        return;
+    ensureLoading();
+    try {
+        if (indexesDropped_)
+            connection_->exec(sqliteSchema::indexesSql());
+        connection_->exec(QStringLiteral("COMMIT"));
+    } catch (const Error&) {
+        abandon();
+        throw;
+    }
+    finished_ = true;
+    connection_->exec(QStringLiteral("ANALYZE"));
+}
+
+}  // namespace tarvik

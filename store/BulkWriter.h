@@ -1,0 +1,44 @@
+#pragma once
+
+#include "store/Record.h"
+
+#include <QString>
+#include <cstdint>
+#include <memory>
+
+namespace tarvik {
+
+class SqliteConnection;
+
+// Loads many records into an existing SQLite store in one transaction: after
+// finish() all of them are stored, after any failure (or without finish())
+// none. Used by the administration tool to fill and import directories.
+class BulkWriter {
+public:
+    // Opens the store at `path` (it must exist with a well-formed table).
+    explicit BulkWriter(const QString& path);
+    ~BulkWriter();  // rolls back unless finish() succeeded
+    BulkWriter(const BulkWriter&) = delete;
+    BulkWriter& operator=(const BulkWriter&) = delete;
+
+    // Adds one record (its id is ignored; key columns are computed). A
+    // duplicate number raises the store's message naming it. Any failure
+    // abandons the whole load: nothing is stored, later calls fail.
+    void add(const Record& record);
+    // Builds the indexes, commits and refreshes the planner's statistics.
+    void finish();
+
+    std::int64_t added() const { return added_; }
+
+private:
+    std::unique_ptr<SqliteConnection> connection_;
+    void abandon();
+    void ensureLoading() const;
+
+    bool indexesDropped_ = false;
+    bool failed_ = false;
+    bool finished_ = false;
+    std::int64_t added_ = 0;
+};
+
+}  // namespace tarvik

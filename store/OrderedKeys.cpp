@@ -1,0 +1,140 @@
+// Sorting a small set of records by the store's order keys in memory.
+#include "store/OrderedKeys.h"
+
+#include "store/SqliteSchema.h"
+#include "store/TextFold.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+#include <tuple>
+
+namespace tarvik {
+namespace {
+
+bool less(Order order, const OrderedKeys::Keys& a, const OrderedKeys::Keys& b)
+{
+    switch (order) {
+    case Order::Primary: return std::tie(a.n, a.id) < std::tie(b.n, b.id);
+    case Order::Name: return std::tie(a.fio, a.id) < std::tie(b.fio, b.id);
+    case Order::Phone: return std::tie(a.nt, a.id) < std::tie(b.nt, b.id);
+    case Order::Address: return std::tie(a.ul, a.ndo, a.nko, a.id) < std::tie(b.ul, b.ndo, b.nko, b.id);
+    }
+    return false;
+}
+
+std::int64_t integerKey(const QVariant& value)
+{
+    return value.isNull() ? sqliteSchema::kBlankInteger : value.toLongLong();
+}
+
+QByteArray textKey(const QVariant& value)
+{
+    return value.isNull() ? QByteArray("") : foldCase(value.toString()).toUtf8();
+}
+
+QVariant integerValue(std::int64_t key)
+{
+    return key == sqliteSchema::kBlankInteger ? QVariant() : QVariant(int(key));
+}
+
+QVariant textValue(const QByteArray& key)
+{
+    return key.isEmpty() ? QVariant() : QVariant(QString::fromUtf8(key));
+}
+
+}  // namespace
+
+OrderedKeys::OrderedKeys(std::vector<Keys> rows) : rows_(std::move(rows)) {}
+
+OrderedKeys::Keys OrderedKeys::keysOf(const Record& record)
+{
+    Keys keys;
+    keys.id = record.id;
+    keys.n = integerKey(record[FieldId::N]);
+    keys.fio = textKey(record[FieldId::FIO]);
+    keys.nt = integerKey(record[FieldId::NT]);
+    keys.ul = textKey(record[FieldId::Ul]);
+    keys.ndo = integerKey(record[FieldId::Ndo]);
+    keys.nko = integerKey(record[FieldId::Nko]);
+    return keys;
+}
+
+Record OrderedKeys::positionBefore(const Keys& keys)
+{
+    // Folding a folded key changes nothing, so the key texts stand in for
+    // the texts they came from.
+    Record record;
+    record.id = keys.id - 1;
+    record[FieldId::N] = integerValue(keys.n);
+    record[FieldId::FIO] = textValue(keys.fio);
+    record[FieldId::NT] = integerValue(keys.nt);
+    record[FieldId::Ul] = textValue(keys.ul);
+    record[FieldId::Ndo] = integerValue(keys.ndo);
+    record[FieldId::Nko] = integerValue(keys.nko);
+    return record;
+}
+
+const std::vector<std::uint32_t>& OrderedKeys::sorted(Order order)
+{
+    const int slot = static_cast<int>(order);
+    std::vector<std::uint32_t>& list = sorted_[slot];
+    if (!built_[slot]) {
+        list.resize(rows_.size());
+        std::iota(list.begin(), list.end(), 0u);
+        std::sort(list.begin(), list.end(),
+                  [&](std::uint32_t a, std::uint32_t b) { return less(order, rows_[a], rows_[b]); });
+        built_[slot] = true;
+    }
+    return list;
+}
+
+std::vector<std::int64_t> OrderedKeys::page(Order order, const Record* from, Direction direction, int limit)
+{
+    const std::vector<std::uint32_t>& list = sorted(order);
+    std::vector<std::int64_t> ids;
+    if (limit <= 0)
+        return ids;
+    const Keys start = from ? keysOf(*from) : Keys{};
+    if (direction == Direction::Forward) {
+        auto it = list.begin();
+        if (from) {
+            it = std::upper_bound(list.begin(), list.end(), start,
+                                  [&](const Keys& key, std::uint32_t row) { return less(order, key, rows_[row]); });
+        }
+        for (; it != list.end() && int(ids.size()) < limit; ++it)
+            ids.push_back(rows_[*it].id);
+    } else {
+        auto it = list.end();
+        if (from) {
+            it = std::lower_bound(list.begin(), list.end(), start,
+                                  [&](std::uint32_t row, const Keys& key) { return less(order, rows_[row], key); });
+        }
+        while (it != list.begin() && int(ids.size()) < limit) {
+            --it;
+            ids.push_back(rows_[*it].id);
+        }
+    }
+    return ids;
+}
+
+std::size_t OrderedKeys::rank(Order order, const Record& at)
+{
+    const std::vector<std::uint32_t>& list = sorted(order);
+    const Keys key = keysOf(at);
+    const auto it = std::lower_bound(list.begin(), list.end(), key,
+                                     [&](std::uint32_t row, const Keys& k) { return less(order, rows_[row], k); });
+    return std::size_t(it - list.begin());
+}
+
+std::optional<OrderedKeys::Keys> OrderedKeys::at(Order order, double fraction)
+{
+    const std::vector<std::uint32_t>& list = sorted(order);
+    if (list.empty())
+        return std::nullopt;
+    const double clamped = std::clamp(fraction, 0.0, 1.0);
+    const auto index = std::size_t(std::lround(clamped * double(list.size() - 1)));
+    return rows_[list[std::min(index, list.size() - 1)]];
+}
+
+}  // namespace tarvik

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "store/Order.h"
+#include "store/Record.h"
+#include "store/Store.h"
+
+#include <QByteArray>
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace tarvik {
+
+// The order keys of every record in a small set (the matches of a sparse
+// filter, or a sample of the table), sortable in each order in memory the way
+// the store's indexes sort: integers with blanks lowest, texts as folded
+// UTF-8 bytes (SQLite's binary collation), ties by id.
+class OrderedKeys {
+public:
+    struct Keys {
+        std::int64_t id = 0;
+        std::int64_t n = 0;
+        QByteArray fio;
+        std::int64_t nt = 0;
+        QByteArray ul;
+        std::int64_t ndo = 0;
+        std::int64_t nko = 0;
+    };
+
+    explicit OrderedKeys(std::vector<Keys> rows);
+
+    // The keys of `record` as the store keeps them.
+    static Keys keysOf(const Record& record);
+    // A record holding just these keys, usable as a read position: it stands
+    // just before the record the keys came from.
+    static Record positionBefore(const Keys& keys);
+
+    std::size_t size() const { return rows_.size(); }
+
+    // Ids of up to `limit` entries strictly after (Forward) or before
+    // (Backward) `from` in `order`, nearest first; a null `from` starts at
+    // the first (last) entry.
+    std::vector<std::int64_t> page(Order order, const Record* from, Direction direction, int limit);
+
+    // How many entries stand strictly before `at` in `order`.
+    std::size_t rank(Order order, const Record& at);
+    // The entry at `fraction` (0 to 1) of `order`; none when empty.
+    std::optional<Keys> at(Order order, double fraction);
+
+private:
+    const std::vector<std::uint32_t>& sorted(Order order);
+
+    std::vector<Keys> rows_;
+    std::array<std::vector<std::uint32_t>, 4> sorted_;  // per order, built on first use
+    std::array<bool, 4> built_{};
+};
+
+}  // namespace tarvik

@@ -1,0 +1,308 @@
+// SQL statements of the SQLite store, built with bound parameters only.
+#include "store/SqlText.h"
+
+#include "store/SqliteSchema.h"
+#include "store/TextFold.h"
+
+#include <sqlite3.h>
+
+#include <optional>
+
+namespace tarvik::sqlText {
+namespace {
+
+using sqliteSchema::kBlankInteger;
+
+QVariant integerKey(const QVariant& value)
+{
+    return value.isNull() ? QVariant(kBlankInteger) : QVariant(value.toLongLong());
+}
+
+QVariant textKey(const QVariant& value)
+{
+    return QVariant(value.isNull() ? QString(QLatin1String("")) : foldCase(value.toString()));
+}
+
+QString keyColumn(FieldId field)
+{
+    if (field == FieldId::FIO)
+        return QStringLiteral("FIO_key");
+    if (field == FieldId::Ul)
+        return QStringLiteral("Ul_key");
+    return {};
+}
+
+qint64 codePoints(const QString& text)
+{
+    return qint64(text.toUcs4().size());
+}
+
+// The least text above every text that begins with `prefix`: its last code
+// point raised by one. None when that point is already the highest.
+std::optional<QString> prefixUpperBound(const QString& prefix)
+{
+    QList<uint> points = prefix.toUcs4();
+    if (points.isEmpty() || points.last() >= 0x10FFFF)
+        return std::nullopt;
+    uint next = points.last() + 1;
+    if (next >= 0xD800 && next <= 0xDFFF)
+        next = 0xE000;  // surrogates are no code points of their own
+    points.last() = next;
+    return QString::fromUcs4(reinterpret_cast<const char32_t*>(points.constData()), points.size());
+}
+
+void appendAnd(SqlQuery& into, const QString& sql)
+{
+    if (!into.sql.isEmpty())
+        into.sql += QStringLiteral(" AND ");
+    into.sql += sql;
+}
+
+// A prefix range over a key column or an ordinary text expression.
+void appendPrefix(SqlQuery& into, const QString& expression, const QString& prefix, bool asRange)
+{
+    if (asRange) {
+        if (const std::optional<QString> upper = prefixUpperBound(prefix)) {
+            appendAnd(into, QStringLiteral("%1 >= ? AND %1 < ?").arg(expression));
+            into.params.push_back(prefix);
+            into.params.push_back(*upper);
+            return;
+        }
+    }
+    appendAnd(into, QStringLiteral("substr(%1,1,?) = ?").arg(expression));
+    into.params.push_back(codePoints(prefix));
+    into.params.push_back(prefix);
+}
+
+void appendComparison(SqlQuery& into, const Comparison& c)
+{
+    const QString column = columnName(c.field);
+    if (isIntegerField(c.field)) {
+        // Written as the indexes write it, so that an index serves it.
+        appendAnd(into, QStringLiteral("ifnull(%1,%2) = ?").arg(column).arg(kBlankInteger));
+        into.params.push_back(c.value.toLongLong());
+        return;
+    }
+
+    const QString constant = c.value.toString();
+    const QString folded = foldCase(constant);
+    const bool prefix = c.kind == Comparison::Kind::Prefix;
+    if (prefix && constant.isEmpty()) {
+        appendAnd(into, QStringLiteral("1"));
+        return;
+    }
+
+    const QString key = keyColumn(c.field);
+    if (!key.isEmpty()) {
+        // The folded key narrows through the order's index; the stored text
+        // then decides letter case. Folding keeps lengths, so a folded
+        // prefix is the key's prefix.
+        if (constant.isEmpty()) {
+            appendAnd(into, QStringLiteral("%1 = ''").arg(key));
+            return;
+        }
+        if (prefix)
+            appendPrefix(into, key, folded, true);
+        else {
+            appendAnd(into, QStringLiteral("%1 = ?").arg(key));
+            into.params.push_back(folded);
+        }
+        if (!c.caseInsensitive) {
+            if (prefix)
+                appendPrefix(into, column, constant, false);
+            else {
+                appendAnd(into, QStringLiteral("%1 = ?").arg(column));
+                into.params.push_back(constant);
+            }
+        }
+        return;
+    }
+
+    if (constant.isEmpty()) {
+        appendAnd(into, QStringLiteral("ifnull(%1,'') = ''").arg(column));
+        return;
+    }
+    const QString expression = c.caseInsensitive ? QStringLiteral("tarvik_fold(%1)").arg(column) : column;
+    const QString value = c.caseInsensitive ? folded : constant;
+    if (prefix)
+        appendPrefix(into, expression, value, false);
+    else {
+        appendAnd(into, QStringLiteral("%1 = ?").arg(expression));
+        into.params.push_back(value);
+    }
+}
+
+void appendCondition(SqlQuery& into, const Condition& condition)
+{
+    if (condition.type == Condition::Type::Compare) {
+        appendComparison(into, condition.comparison);
+        return;
+    }
+    // Every node is a conjunction, so flattening needs no parentheses.
+    for (const Condition& child : condition.children)
+        appendCondition(into, child);
+}
+
+QString orderBy(Order order, bool descending)
+{
+    QStringList terms;
+    for (const QString& key : orderKeys(order))
+        terms << (descending ? key + QStringLiteral(" DESC") : key);
+    return terms.join(QStringLiteral(", "));
+}
+
+void foldFunction(sqlite3_context* context, int, sqlite3_value** argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(context);
+        return;
+    }
+    const auto* data = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+    const QByteArray folded = foldCase(QString::fromUtf8(data, sqlite3_value_bytes(argv[0]))).toUtf8();
+    sqlite3_result_text(context, folded.constData(), int(folded.size()), SQLITE_TRANSIENT);
+}
+
+}  // namespace
+
+QString recordColumns()
+{
+    return QStringLiteral("id, N, FIO, NT, Ndo, Nko, Ul, Comment, Ndd");
+}
+
+QString columnName(FieldId field)
+{
+    static const char* const names[kFieldCount] = {"N", "FIO", "NT", "Ndo", "Nko", "Ul", "Comment", "Ndd"};
+    return QLatin1String(names[static_cast<int>(field)]);
+}
+
+QString indexName(Order order)
+{
+    switch (order) {
+    case Order::Primary: return QStringLiteral("iPrimary");
+    case Order::Name: return QStringLiteral("iName");
+    case Order::Phone: return QStringLiteral("iPhone");
+    case Order::Address: return QStringLiteral("iAddr");
+    }
+    return QStringLiteral("iPrimary");
+}
+
+const QStringList& orderKeys(Order order)
+{
+    static const QStringList primary{QStringLiteral("ifnull(N,-4294967296)"), QStringLiteral("id")};
+    static const QStringList name{QStringLiteral("FIO_key"), QStringLiteral("id")};
+    static const QStringList phone{QStringLiteral("ifnull(NT,-4294967296)"), QStringLiteral("id")};
+    static const QStringList address{QStringLiteral("Ul_key"), QStringLiteral("ifnull(Ndo,-4294967296)"),
+                                     QStringLiteral("ifnull(Nko,-4294967296)"), QStringLiteral("id")};
+    switch (order) {
+    case Order::Primary: return primary;
+    case Order::Name: return name;
+    case Order::Phone: return phone;
+    case Order::Address: return address;
+    }
+    return primary;
+}
+
+std::vector<QVariant> orderKeyValues(Order order, const Record& record)
+{
+    const QVariant id(qint64(record.id));
+    switch (order) {
+    case Order::Primary: return {integerKey(record[FieldId::N]), id};
+    case Order::Name: return {textKey(record[FieldId::FIO]), id};
+    case Order::Phone: return {integerKey(record[FieldId::NT]), id};
+    case Order::Address:
+        return {textKey(record[FieldId::Ul]), integerKey(record[FieldId::Ndo]), integerKey(record[FieldId::Nko]), id};
+    }
+    return {};
+}
+
+SqlQuery condition(const Condition& condition)
+{
+    SqlQuery query;
+    appendCondition(query, condition);
+    if (query.sql.isEmpty())
+        query.sql = QStringLiteral("1");
+    return query;
+}
+
+SqlQuery page(Order order, const Record* from, Direction direction, const Condition* filter, int limit)
+{
+    const bool backward = direction == Direction::Backward;
+    SqlQuery query;
+    query.sql = QStringLiteral("SELECT %1 FROM Phones INDEXED BY %2").arg(recordColumns(), indexName(order));
+    QStringList where;
+    if (from) {
+        const QStringList& keys = orderKeys(order);
+        QStringList marks;
+        for (qsizetype i = 0; i < keys.size(); ++i)
+            marks << QStringLiteral("?");
+        where << QStringLiteral("(%1) %2 (%3)")
+                     .arg(keys.join(QStringLiteral(", ")), backward ? QStringLiteral("<") : QStringLiteral(">"),
+                          marks.join(QStringLiteral(", ")));
+        query.params = orderKeyValues(order, *from);
+    }
+    if (filter) {
+        SqlQuery test = condition(*filter);
+        if (test.sql != QLatin1String("1")) {
+            where << test.sql;
+            query.params.insert(query.params.end(), test.params.begin(), test.params.end());
+        }
+    }
+    if (!where.isEmpty())
+        query.sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
+    query.sql += QStringLiteral(" ORDER BY %1 LIMIT ?").arg(orderBy(order, backward));
+    query.params.push_back(limit);
+    return query;
+}
+
+SqlQuery first(Order order, const Condition& match)
+{
+    SqlQuery test = condition(match);
+    SqlQuery query;
+    query.sql = QStringLiteral("SELECT %1 FROM Phones WHERE %2 ORDER BY %3 LIMIT 1")
+                    .arg(recordColumns(), test.sql, orderBy(order, false));
+    query.params = std::move(test.params);
+    return query;
+}
+
+static QString keyColumns()
+{
+    return QStringLiteral("id, ifnull(N,-4294967296), FIO_key, ifnull(NT,-4294967296), Ul_key, "
+                          "ifnull(Ndo,-4294967296), ifnull(Nko,-4294967296)");
+}
+
+SqlQuery matchKeys(const Condition& filter, int limit)
+{
+    SqlQuery test = condition(filter);
+    SqlQuery query;
+    query.sql = QStringLiteral("SELECT %1 FROM Phones WHERE %2 LIMIT ?").arg(keyColumns(), test.sql);
+    query.params = std::move(test.params);
+    query.params.push_back(limit);
+    return query;
+}
+
+QString keysFromId()
+{
+    return QStringLiteral("SELECT %1 FROM Phones WHERE id >= ? ORDER BY id LIMIT 1").arg(keyColumns());
+}
+
+QString insert()
+{
+    return QStringLiteral(
+        "INSERT INTO Phones(N, FIO, NT, Ndo, Nko, Ul, Comment, Ndd, FIO_key, Ul_key) "
+        "VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+}
+
+QString update()
+{
+    return QStringLiteral(
+        "UPDATE Phones SET N = ?, FIO = ?, NT = ?, Ndo = ?, Nko = ?, Ul = ?, Comment = ?, Ndd = ?, "
+        "FIO_key = ?, Ul_key = ? WHERE id = ?");
+}
+
+void registerFunctions(sqlite3* db)
+{
+    sqlite3_create_function_v2(db, "tarvik_fold", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
+                               nullptr, foldFunction, nullptr, nullptr, nullptr);
+}
+
+}  // namespace tarvik::sqlText

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "store/Condition.h"
+#include "store/Order.h"
+#include "store/Record.h"
+#include "store/Store.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <vector>
+
+struct sqlite3;
+
+namespace tarvik {
+
+// SQL text with `?` placeholders and the values bound to them, in order.
+// Values are always bound; no constant is ever written into the text.
+struct SqlQuery {
+    QString sql;
+    std::vector<QVariant> params;
+};
+
+// The SQL that the SQLite store runs: one place for every statement text.
+namespace sqlText {
+
+// The columns read into a Record: id, then the fields in storage order.
+QString recordColumns();
+QString columnName(FieldId field);
+
+// The index that serves `order` and its key expressions, the last one `id`.
+QString indexName(Order order);
+const QStringList& orderKeys(Order order);
+// The values of `order`'s key expressions for `record` (blanks as the keys
+// store them).
+std::vector<QVariant> orderKeyValues(Order order, const Record& record);
+
+// A condition as an SQL boolean expression ("1" for the empty one).
+SqlQuery condition(const Condition& condition);
+
+// A page of `order` strictly after (Forward) or before (Backward) `from`,
+// nearest first, walking the order's index and testing `filter` on the way.
+SqlQuery page(Order order, const Record* from, Direction direction, const Condition* filter, int limit);
+// The first record of `order` satisfying `condition`; SQLite picks the index.
+SqlQuery first(Order order, const Condition& condition);
+// Up to `limit` records satisfying `filter`: id and every order's keys
+// (id, N, FIO_key, NT, Ul_key, Ndo, Nko), in no particular order.
+SqlQuery matchKeys(const Condition& filter, int limit);
+
+// The keys of matchKeys() for the first record whose id is at least `?`.
+QString keysFromId();
+
+QString insert();
+QString update();
+
+// Registers tarvik_fold(text), foldCase() for SQL, on a connection.
+void registerFunctions(sqlite3* db);
+
+}  // namespace sqlText
+}  // namespace tarvik

@@ -1,0 +1,223 @@
+// A SQLite connection with a cache of prepared statements.
+#include "store/SqliteConnection.h"
+
+#include "store/SqliteErrors.h"
+
+#include <sqlite3.h>
+
+namespace tarvik {
+
+SqliteStatement::SqliteStatement(const SqliteConnection& connection, sqlite3_stmt* statement, bool owned)
+    : connection_(&connection), statement_(statement), owned_(owned)
+{
+}
+
+SqliteStatement::~SqliteStatement()
+{
+    if (!statement_)
+        return;
+    if (owned_) {
+        sqlite3_finalize(statement_);
+        return;
+    }
+    sqlite3_reset(statement_);
+    sqlite3_clear_bindings(statement_);
+    const_cast<SqliteConnection*>(connection_)->release(statement_);
+}
+
+SqliteStatement::SqliteStatement(SqliteStatement&& other) noexcept
+    : connection_(other.connection_), statement_(other.statement_), owned_(other.owned_)
+{
+    other.statement_ = nullptr;
+}
+
+void SqliteStatement::bind(int index, const QVariant& value)
+{
+    if (!value.isValid() || value.isNull()) {
+        if (value.typeId() == QMetaType::QString)
+            bindText(index, QString());
+        else
+            bindNull(index);
+        return;
+    }
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::Long:
+    case QMetaType::Bool:
+        bindInt64(index, value.toLongLong());
+        return;
+    default:
+        bindText(index, value.toString());
+    }
+}
+
+void SqliteStatement::bindAll(const std::vector<QVariant>& values, int first)
+{
+    for (const QVariant& value : values)
+        bind(first++, value);
+}
+
+void SqliteStatement::bindInt64(int index, qint64 value)
+{
+    const int rc = sqlite3_bind_int64(statement_, index, value);
+    if (rc != SQLITE_OK)
+        connection_->fail(rc);
+}
+
+void SqliteStatement::bindText(int index, const QString& text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    const int rc = sqlite3_bind_text(statement_, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+    if (rc != SQLITE_OK)
+        connection_->fail(rc);
+}
+
+void SqliteStatement::bindNull(int index)
+{
+    const int rc = sqlite3_bind_null(statement_, index);
+    if (rc != SQLITE_OK)
+        connection_->fail(rc);
+}
+
+bool SqliteStatement::step()
+{
+    const int rc = sqlite3_step(statement_);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc == SQLITE_DONE)
+        return false;
+    // Reset now so that the statement holds no read snapshot or lock while
+    // the error travels up.
+    sqlite3_reset(statement_);
+    connection_->fail(rc);
+}
+
+void SqliteStatement::run()
+{
+    while (step()) {
+    }
+}
+
+bool SqliteStatement::isNull(int column) const
+{
+    return sqlite3_column_type(statement_, column) == SQLITE_NULL;
+}
+
+qint64 SqliteStatement::int64(int column) const
+{
+    return sqlite3_column_int64(statement_, column);
+}
+
+QString SqliteStatement::text(int column) const
+{
+    const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(statement_, column));
+    return QString::fromUtf8(data, sqlite3_column_bytes(statement_, column));
+}
+
+QByteArray SqliteStatement::bytes(int column) const
+{
+    const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(statement_, column));
+    return QByteArray(data, sqlite3_column_bytes(statement_, column));
+}
+
+int SqliteStatement::columnType(int column) const
+{
+    return sqlite3_column_type(statement_, column);
+}
+
+SqliteConnection::SqliteConnection(const QString& path, int openFlags) : path_(path)
+{
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db_, openFlags, nullptr);
+    if (rc != SQLITE_OK) {
+        SqliteFailure error = sqliteError(db_, rc, path_);
+        sqlite3_close_v2(db_);
+        db_ = nullptr;
+        throw error;
+    }
+    sqlite3_extended_result_codes(db_, 1);
+}
+
+SqliteConnection::~SqliteConnection()
+{
+    finalizeStatements();
+    sqlite3_close_v2(db_);
+}
+
+bool SqliteConnection::readOnly() const
+{
+    return sqlite3_db_readonly(db_, "main") == 1;
+}
+
+void SqliteConnection::exec(const QString& sql)
+{
+    char* message = nullptr;
+    const int rc = sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, &message);
+    sqlite3_free(message);
+    if (rc != SQLITE_OK)
+        fail(rc);
+}
+
+SqliteStatement SqliteConnection::prepare(const QString& sql)
+{
+    auto it = cache_.find(sql);
+    if (it != cache_.end() && it->inUse)
+        return prepareOnce(sql);  // the same query nested in itself
+    if (it == cache_.end()) {
+        sqlite3_stmt* statement = nullptr;
+        const QByteArray utf8 = sql.toUtf8();
+        const int rc = sqlite3_prepare_v3(db_, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT,
+                                          &statement, nullptr);
+        if (rc != SQLITE_OK)
+            fail(rc);
+        it = cache_.insert(sql, Cached{statement, false});
+    }
+    it->inUse = true;
+    inUse_.insert(it->statement, sql);
+    return SqliteStatement(*this, it->statement, false);
+}
+
+SqliteStatement SqliteConnection::prepareOnce(const QString& sql)
+{
+    sqlite3_stmt* statement = nullptr;
+    const QByteArray utf8 = sql.toUtf8();
+    const int rc = sqlite3_prepare_v2(db_, utf8.constData(), int(utf8.size()), &statement, nullptr);
+    if (rc != SQLITE_OK)
+        fail(rc);
+    return SqliteStatement(*this, statement, true);
+}
+
+qint64 SqliteConnection::queryInt64(const QString& sql)
+{
+    SqliteStatement statement = prepare(sql);
+    return statement.step() ? statement.int64(0) : 0;
+}
+
+void SqliteConnection::fail(int rc) const
+{
+    throw sqliteError(db_, rc, path_);
+}
+
+void SqliteConnection::release(sqlite3_stmt* statement)
+{
+    const auto it = inUse_.find(statement);
+    if (it == inUse_.end())
+        return;
+    const auto cached = cache_.find(it.value());
+    if (cached != cache_.end())
+        cached->inUse = false;
+    inUse_.erase(it);
+}
+
+void SqliteConnection::finalizeStatements()
+{
+    for (const Cached& cached : std::as_const(cache_))
+        sqlite3_finalize(cached.statement);
+    cache_.clear();
+    inUse_.clear();
+}
+
+}  // namespace tarvik

@@ -1,0 +1,98 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+#include <QVariant>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace tarvik {
+
+class SqliteConnection;
+
+// One use of a prepared statement. Cached statements stay prepared in their
+// connection; the handle resets the statement and clears its bindings when it
+// goes, so the next use starts clean. Columns and parameters count as SQLite
+// counts them (parameters from 1, columns from 0).
+class SqliteStatement {
+public:
+    SqliteStatement(const SqliteConnection& connection, sqlite3_stmt* statement, bool owned);
+    ~SqliteStatement();
+    SqliteStatement(SqliteStatement&& other) noexcept;
+    SqliteStatement(const SqliteStatement&) = delete;
+    SqliteStatement& operator=(const SqliteStatement&) = delete;
+    SqliteStatement& operator=(SqliteStatement&&) = delete;
+
+    // A QVariant binds by its type: integers as integers, anything else that
+    // is not null as text (an empty text stays '' and never becomes NULL).
+    void bind(int index, const QVariant& value);
+    void bindAll(const std::vector<QVariant>& values, int first = 1);
+    void bindInt64(int index, qint64 value);
+    void bindText(int index, const QString& text);
+    void bindNull(int index);
+
+    // Advances to the next row: true with a row, false when done. A failure
+    // raises the store's error.
+    bool step();
+    // Runs a statement that returns no rows.
+    void run();
+
+    bool isNull(int column) const;
+    qint64 int64(int column) const;
+    QString text(int column) const;
+    QByteArray bytes(int column) const;
+    int columnType(int column) const;
+
+private:
+    const SqliteConnection* connection_;  // Not owned.
+    sqlite3_stmt* statement_;             // Owned only when owned_ (a statement already in use).
+    bool owned_;
+};
+
+// An open SQLite connection with its prepared statements cached by SQL text
+// (preparing costs a fifth of a page read).
+class SqliteConnection {
+public:
+    // Opens `path` with the sqlite3_open_v2 flags given; raises the store's
+    // error on failure.
+    SqliteConnection(const QString& path, int openFlags);
+    ~SqliteConnection();
+    SqliteConnection(const SqliteConnection&) = delete;
+    SqliteConnection& operator=(const SqliteConnection&) = delete;
+
+    sqlite3* handle() const { return db_; }
+    const QString& path() const { return path_; }
+    bool readOnly() const;
+
+    // Runs SQL text of one or more statements that return no rows.
+    void exec(const QString& sql);
+    // The statement for `sql`, prepared once and cached.
+    SqliteStatement prepare(const QString& sql);
+    // A statement prepared for this one use (EXPLAIN, schema checks).
+    SqliteStatement prepareOnce(const QString& sql);
+    qint64 queryInt64(const QString& sql);
+
+    // Raises the store's error for the result code `rc` of this connection.
+    [[noreturn]] void fail(int rc) const;
+
+    void finalizeStatements();
+
+private:
+    friend class SqliteStatement;
+    void release(sqlite3_stmt* statement);
+
+    struct Cached {
+        sqlite3_stmt* statement = nullptr;  // Owned.
+        bool inUse = false;
+    };
+
+    sqlite3* db_ = nullptr;  // Owned.
+    QString path_;
+    QHash<QString, Cached> cache_;
+    QHash<sqlite3_stmt*, QString> inUse_;
+};
+
+}  // namespace tarvik

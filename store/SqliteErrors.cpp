@@ -1,0 +1,78 @@
+// Turns SQLite result codes into the store's messages.
+#include "store/SqliteErrors.h"
+
+#include <sqlite3.h>
+
+namespace tarvik {
+
+namespace storeMessage {
+
+QString notFound(const QString& path)
+{
+    return QStringLiteral("Справочник не найден: %1").arg(path);
+}
+
+QString notADatabase(const QString& path)
+{
+    return QStringLiteral("Файл %1 не является базой данных справочника").arg(path);
+}
+
+QString malformedTable(const QString& path, const QString& detail)
+{
+    return QStringLiteral("В базе данных %1 нет таблицы Phones нужного вида: %2").arg(path, detail);
+}
+
+QString readOnly(const QString& path)
+{
+    return QStringLiteral("Справочник %1 открыт только для чтения: изменения невозможны").arg(path);
+}
+
+QString duplicateNumber(qint64 n)
+{
+    return QStringLiteral("Запись с номером N=%1 уже есть в справочнике").arg(n);
+}
+
+QString recordGone()
+{
+    return QStringLiteral("Запись не найдена в справочнике: её удалила другая программа");
+}
+
+QString alreadyExists(const QString& path)
+{
+    return QStringLiteral("Файл %1 уже существует; новый справочник не создан").arg(path);
+}
+
+}  // namespace storeMessage
+
+SqliteFailure sqliteError(sqlite3* db, int rc, const QString& path)
+{
+    const auto failure = [rc](const QString& message) { return SqliteFailure(rc, message); };
+    switch (rc & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return failure(QStringLiteral("Справочник %1 занят другой программой; повторите попытку позже").arg(path));
+    case SQLITE_READONLY:
+        return failure(storeMessage::readOnly(path));
+    case SQLITE_FULL:
+        return failure(QStringLiteral("Недостаточно места на диске для записи в справочник %1").arg(path));
+    case SQLITE_CORRUPT:
+        return failure(QStringLiteral("Файл справочника %1 повреждён").arg(path));
+    case SQLITE_NOTADB:
+        return failure(storeMessage::notADatabase(path));
+    case SQLITE_IOERR:
+        return failure(QStringLiteral("Ошибка чтения или записи файла справочника %1").arg(path));
+    case SQLITE_CANTOPEN:
+        return failure(QStringLiteral("Не удаётся открыть справочник %1").arg(path));
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+        return failure(QStringLiteral("Нет доступа к справочнику %1").arg(path));
+    case SQLITE_NOMEM:
+        return failure(QStringLiteral("Недостаточно памяти для работы со справочником %1").arg(path));
+    default:
+        break;
+    }
+    const QString detail = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
+    return failure(QStringLiteral("Ошибка справочника %1: %2").arg(path, detail));
+}
+
+}  // namespace tarvik

@@ -1,0 +1,130 @@
+// Creating and checking the structure of the table "Phones".
+#include "store/SqliteSchema.h"
+
+#include "store/SqliteConnection.h"
+#include "store/SqliteErrors.h"
+
+#include <QHash>
+#include <QStringList>
+
+namespace tarvik::sqliteSchema {
+namespace {
+
+struct ColumnSpec {
+    const char* name;
+    const char* type;
+};
+
+constexpr ColumnSpec kColumns[] = {
+    {"id", "INTEGER"},   {"N", "INTEGER"},   {"FIO", "TEXT"},     {"NT", "INTEGER"},
+    {"Ndo", "INTEGER"},  {"Nko", "INTEGER"}, {"Ul", "TEXT"},      {"Comment", "TEXT"},
+    {"Ndd", "TEXT"},     {"FIO_key", "TEXT"}, {"Ul_key", "TEXT"},
+};
+
+constexpr const char* kIndexes[] = {"iPrimary", "iPhone", "iName", "iAddr"};
+
+struct ColumnFound {
+    QString type;
+    bool notNull = false;
+    bool hasDefault = false;
+    int primaryKey = 0;
+};
+
+}  // namespace
+
+QString tableSql()
+{
+    return QStringLiteral(
+        "CREATE TABLE Phones("
+        "id INTEGER PRIMARY KEY, "
+        "N INTEGER UNIQUE, "
+        "FIO TEXT, NT INTEGER, Ndo INTEGER, Nko INTEGER, Ul TEXT, Comment TEXT, Ndd TEXT, "
+        "FIO_key TEXT NOT NULL DEFAULT '', "
+        "Ul_key TEXT NOT NULL DEFAULT '')");
+}
+
+QString indexesSql()
+{
+    return QStringLiteral(
+        "CREATE INDEX iPrimary ON Phones(ifnull(N,-4294967296), id);"
+        "CREATE INDEX iPhone ON Phones(ifnull(NT,-4294967296), id);"
+        "CREATE INDEX iName ON Phones(FIO_key, id);"
+        "CREATE INDEX iAddr ON Phones(Ul_key, ifnull(Ndo,-4294967296), ifnull(Nko,-4294967296), id);");
+}
+
+QString dropIndexesSql()
+{
+    QString sql;
+    for (const char* index : kIndexes)
+        sql += QStringLiteral("DROP INDEX IF EXISTS %1;").arg(QLatin1String(index));
+    return sql;
+}
+
+void check(SqliteConnection& connection)
+{
+    const QString& path = connection.path();
+    QHash<QString, ColumnFound> found;
+    {
+        SqliteStatement info = connection.prepareOnce(QStringLiteral("PRAGMA table_info(Phones)"));
+        while (info.step()) {
+            ColumnFound column;
+            column.type = info.text(2).trimmed().toUpper();
+            column.notNull = info.int64(3) != 0;
+            column.hasDefault = !info.isNull(4);
+            column.primaryKey = int(info.int64(5));
+            found.insert(info.text(1).toLower(), column);
+        }
+    }
+    if (found.isEmpty())
+        throw Error(storeMessage::malformedTable(path, QStringLiteral("таблица Phones отсутствует")));
+
+    for (const ColumnSpec& spec : kColumns) {
+        const QString name = QLatin1String(spec.name);
+        const auto it = found.constFind(name.toLower());
+        if (it == found.constEnd())
+            throw Error(storeMessage::malformedTable(path, QStringLiteral("нет поля %1").arg(name)));
+        if (it->type != QLatin1String(spec.type)) {
+            throw Error(storeMessage::malformedTable(
+                path, QStringLiteral("поле %1 должно быть типа %2").arg(name, QLatin1String(spec.type))));
+        }
+    }
+    if (found.value(QStringLiteral("id")).primaryKey != 1) {
+        throw Error(storeMessage::malformedTable(path, QStringLiteral("поле id должно быть первичным ключом")));
+    }
+    // A column of someone else's that demands a value would refuse every
+    // record this program adds.
+    for (auto it = found.constBegin(); it != found.constEnd(); ++it) {
+        bool known = false;
+        for (const ColumnSpec& spec : kColumns)
+            known = known || it.key() == QString::fromLatin1(spec.name).toLower();
+        if (!known && it->notNull && !it->hasDefault) {
+            throw Error(storeMessage::malformedTable(
+                path, QStringLiteral("лишнее обязательное поле %1").arg(it.key())));
+        }
+    }
+
+    {
+        // Two records with the same number must never both be stored.
+        SqliteStatement unique = connection.prepareOnce(QStringLiteral(
+            "SELECT count(*) FROM pragma_index_list('Phones') AS il "
+            "WHERE il.\"unique\" = 1 AND (SELECT count(*) FROM pragma_index_info(il.name)) = 1 "
+            "AND (SELECT name FROM pragma_index_info(il.name)) = 'N'"));
+        if (!unique.step() || unique.int64(0) == 0) {
+            throw Error(storeMessage::malformedTable(path, QStringLiteral("номер N не объявлен уникальным")));
+        }
+    }
+
+    QStringList indexes;
+    {
+        SqliteStatement list = connection.prepareOnce(
+            QStringLiteral("SELECT name FROM sqlite_schema WHERE type = 'index' AND tbl_name = 'Phones'"));
+        while (list.step())
+            indexes << list.text(0);
+    }
+    for (const char* index : kIndexes) {
+        if (!indexes.contains(QLatin1String(index)))
+            throw Error(storeMessage::malformedTable(path, QStringLiteral("нет индекса %1").arg(QLatin1String(index))));
+    }
+}
+
+}  // namespace tarvik::sqliteSchema
