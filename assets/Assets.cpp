@@ -1,0 +1,43 @@
+#include "assets/Assets.h"
+
+#include <QFile>
+
+namespace tarvik::assets {
+
+namespace {
+
+// The pictures are compiled in, so a failure to read one is a broken build.
+QByteArray resource(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("resource %s is missing from the program", qPrintable(path));
+    return file.readAll();
+}
+
+}  // namespace
+
+QByteArray splashJpeg()
+{
+    return resource(QStringLiteral(":/tarvik/pictures/splash.jpg"));
+}
+
+QByteArray authorPhotoJpeg()
+{
+    return resource(QStringLiteral(":/tarvik/pictures/author.jpg"));
+}
+
+QByteArray aboutJpeg()
+{
+    return resource(QStringLiteral(":/tarvik/pictures/about.jpg"));
+}
+
+QIcon programIcon()
+{
+    QIcon icon;
+    for (int size : {16, 22, 24, 32, 48, 64, 128, 256})
+        icon.addFile(QStringLiteral(":/tarvik/icons/tarvik-%1.png").arg(size), QSize(size, size));
+    return icon;
+}
+
+}  // namespace tarvik::assets
