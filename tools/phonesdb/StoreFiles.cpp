@@ -1,0 +1,209 @@
+#include "tools/phonesdb/StoreFiles.h"
+
+#include "store/BulkWriter.h"
+#include "store/Error.h"
+#include "store/SqliteErrors.h"
+#include "store/SqliteStore.h"
+#include "store/Store.h"
+#include "tools/phonesdb/Csv.h"
+#include "tools/phonesdb/DirectoryCsv.h"
+#include "tools/phonesdb/Progress.h"
+#include "tools/phonesdb/SampleTown.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QIODevice>
+
+namespace tarvik::phonesdb {
+namespace {
+
+constexpr int kExportPage = 2000;
+
+void refuseExisting(const QString& path)
+{
+    if (QFileInfo::exists(path))
+        throw Error(storeMessage::alreadyExists(path));
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!QDir().mkpath(folder))
+        throw Error(QStringLiteral("не удалось создать папку %1").arg(folder));
+}
+
+void removeStoreFiles(const QString& path)
+{
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+        QFile::remove(path + QLatin1String(suffix));
+}
+
+// The bytes of a file: mapped when it can be, read whole otherwise.
+class FileBytes {
+public:
+    explicit FileBytes(const QString& path) : file_(path)
+    {
+        if (!file_.open(QIODevice::ReadOnly))
+            throw Error(QStringLiteral("не удалось открыть файл %1: %2").arg(path, file_.errorString()));
+        if (file_.size() > 0) {
+            if (uchar* mapped = file_.map(0, file_.size())) {
+                view_ = QByteArrayView(reinterpret_cast<const char*>(mapped), file_.size());
+                return;
+            }
+        }
+        copy_ = file_.readAll();
+        view_ = copy_;
+    }
+    QByteArrayView bytes() const { return view_; }
+
+private:
+    QFile file_;
+    QByteArray copy_;
+    QByteArrayView view_;
+};
+
+Error duplicateNumber(std::int64_t line, int number, const QString& where)
+{
+    return Error(QStringLiteral("строка %1, поле N: номер %2 %3").arg(line).arg(number).arg(where));
+}
+
+// Pass one: every record checked, the N of each remembered with its line.
+QHash<int, std::int64_t> checkRecords(QByteArrayView bytes, Encoding encoding, std::int64_t& records)
+{
+    CsvReader reader(bytes);
+    CsvRecord row;
+    if (!reader.next(row))
+        throw Error(QStringLiteral("строка 1: файл пуст, нет даже заголовка"));
+    checkCsvHeader(row, encoding);
+    QHash<int, std::int64_t> lineOfNumber;
+    Progress progress(QStringLiteral("import: проверено записей"), 0);
+    records = 0;
+    while (reader.next(row)) {
+        const Record record = recordFromCsv(row, encoding);
+        const QVariant& n = record[FieldId::N];
+        if (!n.isNull()) {
+            const auto it = lineOfNumber.constFind(n.toInt());
+            if (it != lineOfNumber.cend())
+                throw duplicateNumber(row.fields[0].line, n.toInt(),
+                                      QStringLiteral("уже есть в строке %1").arg(it.value()));
+            lineOfNumber.insert(n.toInt(), row.line);
+        }
+        progress.advance(++records);
+    }
+    return lineOfNumber;
+}
+
+// The numbers of the file that the store already holds: the earliest line
+// among them is reported.
+void refuseStoredNumbers(Store& store, const QHash<int, std::int64_t>& lineOfNumber)
+{
+    const std::int64_t stored = store.count();
+    if (stored <= 0 || lineOfNumber.isEmpty())
+        return;
+    std::int64_t firstLine = -1;
+    int firstNumber = 0;
+    auto note = [&](int number) {
+        const auto it = lineOfNumber.constFind(number);
+        if (it != lineOfNumber.cend() && (firstLine < 0 || it.value() < firstLine)) {
+            firstLine = it.value();
+            firstNumber = number;
+        }
+    };
+    if (lineOfNumber.size() * 20 < stored) {
+        // Few new records in a big store: one index probe each.
+        for (auto it = lineOfNumber.cbegin(); it != lineOfNumber.cend(); ++it) {
+            const Condition match = Condition::compare({FieldId::N, Comparison::Kind::Equal, false, it.key()});
+            if (store.findFirst(Order::Primary, match, nullptr))
+                note(it.key());
+        }
+    } else {
+        std::vector<Record> page = store.read(Order::Primary, nullptr, Direction::Forward, nullptr, kExportPage);
+        while (!page.empty()) {
+            for (const Record& record : page) {
+                if (!record[FieldId::N].isNull())
+                    note(record[FieldId::N].toInt());
+            }
+            const Record last = page.back();
+            page = store.read(Order::Primary, &last, Direction::Forward, nullptr, kExportPage);
+        }
+    }
+    if (firstLine >= 0)
+        throw duplicateNumber(firstLine, firstNumber, QStringLiteral("уже есть в справочнике"));
+}
+
+}  // namespace
+
+void createStore(const QString& path)
+{
+    refuseExisting(path);
+    SqliteStore::create(path);
+}
+
+void writeSampleStore(const QString& path, std::int64_t count, std::uint64_t seed)
+{
+    refuseExisting(path);
+    SqliteStore::create(path);
+    try {
+        BulkWriter writer(path);
+        SampleTown town(seed);
+        Progress progress(QStringLiteral("sample: записано"), count);
+        for (std::int64_t i = 1; i <= count; ++i) {
+            writer.add(town.next());
+            progress.advance(i);
+        }
+        writer.finish();
+    } catch (...) {
+        removeStoreFiles(path);
+        throw;
+    }
+}
+
+std::int64_t importCsv(const QString& csvPath, const QString& path, Encoding encoding)
+{
+    const FileBytes file(csvPath);
+    {
+        const std::unique_ptr<Store> store = openStore(path);
+        if (store->readOnly())
+            throw Error(storeMessage::readOnly(path));
+        std::int64_t records = 0;
+        refuseStoredNumbers(*store, checkRecords(file.bytes(), encoding, records));
+    }
+
+    // Pass two: every record is known good; load them in one transaction.
+    CsvReader reader(file.bytes());
+    CsvRecord row;
+    reader.next(row);  // the header
+    BulkWriter writer(path);
+    Progress progress(QStringLiteral("import: записано"), 0);
+    std::int64_t added = 0;
+    while (reader.next(row)) {
+        writer.add(recordFromCsv(row, encoding));
+        progress.advance(++added);
+    }
+    writer.finish();
+    return added;
+}
+
+std::int64_t exportCsv(const QString& path, Encoding encoding, QIODevice& out)
+{
+    const std::unique_ptr<Store> store = openStore(path);
+    auto write = [&out](const QByteArray& bytes) {
+        if (out.write(bytes) != bytes.size())
+            throw Error(QStringLiteral("не удалось записать вывод: %1").arg(out.errorString()));
+    };
+    write(csvHeaderLine());
+    Progress progress(QStringLiteral("export: записей"), store->count());
+    std::int64_t written = 0;
+    std::vector<Record> page = store->read(Order::Primary, nullptr, Direction::Forward, nullptr, kExportPage);
+    while (!page.empty()) {
+        QByteArray chunk;
+        for (const Record& record : page)
+            chunk += csvLine(record, encoding);
+        write(chunk);
+        written += static_cast<std::int64_t>(page.size());
+        progress.advance(written);
+        const Record last = page.back();
+        page = store->read(Order::Primary, &last, Direction::Forward, nullptr, kExportPage);
+    }
+    return written;
+}
+
+}  // namespace tarvik::phonesdb

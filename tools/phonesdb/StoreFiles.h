@@ -1,0 +1,30 @@
+#pragma once
+
+#include "tools/phonesdb/TextEncoding.h"
+
+#include <QString>
+#include <cstdint>
+
+class QIODevice;
+
+namespace tarvik::phonesdb {
+
+// Makes an empty store at `path` (its folder too); refuses an existing file.
+void createStore(const QString& path);
+
+// Makes a store at `path` filled with `count` subscribers of the sample town
+// for `seed`; refuses an existing file and leaves no file behind on failure.
+void writeSampleStore(const QString& path, std::int64_t count, std::uint64_t seed);
+
+// Adds the records of the CSV file `csvPath` to the existing store at
+// `path`, all or nothing. Every record is checked before the first one is
+// written: a bad one, or an N already in the file or in the store, raises a
+// tarvik::Error naming its line and column and nothing is stored. Returns
+// the number of records added.
+std::int64_t importCsv(const QString& csvPath, const QString& path, Encoding encoding);
+
+// Writes the store at `path` to `out` as CSV, in ascending N. Returns the
+// number of records written.
+std::int64_t exportCsv(const QString& path, Encoding encoding, QIODevice& out);
+
+}  // namespace tarvik::phonesdb

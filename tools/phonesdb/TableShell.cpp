@@ -1,0 +1,272 @@
+#include "tools/phonesdb/TableShell.h"
+
+#include "directory/Field.h"
+#include "store/Error.h"
+
+#include <QTextStream>
+#include <array>
+
+namespace tarvik::phonesdb {
+namespace {
+
+// The shell's own complaints, printed like the table's errors.
+class ShellError : public std::exception {
+public:
+    explicit ShellError(QString message) : message_(std::move(message)) {}
+    const QString& message() const { return message_; }
+
+private:
+    QString message_;
+};
+
+constexpr std::array kShownFields = {FieldId::N, FieldId::FIO, FieldId::NT, FieldId::Ndo, FieldId::Nko, FieldId::Ul};
+
+QString shownValue(const QVariant& value)
+{
+    QString text = textOf(value);
+    text.replace(u'\t', QStringLiteral("\\t"));
+    text.replace(u'\r', QStringLiteral("\\r"));
+    text.replace(u'\n', QStringLiteral("\\n"));
+    return text;
+}
+
+int integerArgument(const QString& text)
+{
+    bool ok = false;
+    const int value = text.toInt(&ok);
+    if (!ok)
+        throw ShellError(QStringLiteral("'%1' is not a 32-bit integer").arg(text));
+    return value;
+}
+
+LocateOptions locateOptions(const QString& text)
+{
+    LocateOptions options;
+    for (const QString& option : text.split(u',', Qt::SkipEmptyParts)) {
+        if (option == u"ci")
+            options.caseInsensitive = true;
+        else if (option == u"pk")
+            options.partialKey = true;
+        else
+            throw ShellError(QStringLiteral("unknown locate option '%1' (use ci, pk or ci,pk)").arg(option));
+    }
+    return options;
+}
+
+}  // namespace
+
+TableShell::TableShell(Table& table, QTextStream& out) : table_(table), out_(out) {}
+
+const QHash<QString, TableShell::Command>& TableShell::commands()
+{
+    static const QHash<QString, Command> table = {
+        {QStringLiteral("open"), {0, &TableShell::open}},
+        {QStringLiteral("close"), {0, &TableShell::close}},
+        {QStringLiteral("count"), {0, &TableShell::count}},
+        {QStringLiteral("first"), {0, &TableShell::first}},
+        {QStringLiteral("last"), {0, &TableShell::last}},
+        {QStringLiteral("next"), {0, &TableShell::next}},
+        {QStringLiteral("refresh"), {0, &TableShell::refresh}},
+        {QStringLiteral("insert"), {0, &TableShell::insert}},
+        {QStringLiteral("edit"), {0, &TableShell::edit}},
+        {QStringLiteral("post"), {0, &TableShell::post}},
+        {QStringLiteral("delete"), {0, &TableShell::remove}},
+        {QStringLiteral("eof"), {0, &TableShell::eof}},
+        {QStringLiteral("state"), {0, &TableShell::state}},
+        {QStringLiteral("current"), {0, &TableShell::current}},
+        {QStringLiteral("set"), {2, &TableShell::set}},
+        {QStringLiteral("setint"), {2, &TableShell::setInteger}},
+        {QStringLiteral("mark"), {1, &TableShell::mark}},
+        {QStringLiteral("goto"), {1, &TableShell::gotoMark}},
+        {QStringLiteral("window"), {1, &TableShell::window}},
+        {QStringLiteral("rows"), {0, &TableShell::rows}},
+        {QStringLiteral("view"), {0, &TableShell::view}},
+        {QStringLiteral("order"), {1, &TableShell::order}},
+        {QStringLiteral("getorder"), {0, &TableShell::getOrder}},
+        {QStringLiteral("locate"), {3, &TableShell::locate}},
+        {QStringLiteral("locateint"), {3, &TableShell::locateInteger}},
+        {QStringLiteral("filter"), {1, &TableShell::filter}},
+        {QStringLiteral("getfilter"), {0, &TableShell::getFilter}},
+        {QStringLiteral("filtered"), {1, &TableShell::filtered}},
+    };
+    return table;
+}
+
+void TableShell::run(QTextStream& in)
+{
+    QString line;
+    while (in.readLineInto(&line))
+        execute(line);
+}
+
+void TableShell::execute(const QString& line)
+{
+    if (line.isEmpty() || line.startsWith(u'#'))
+        return;
+    QStringList arguments = line.split(u'\t');
+    const QString word = arguments.takeFirst();
+    try {
+        const auto command = commands().constFind(word);
+        if (command == commands().cend())
+            throw ShellError(QStringLiteral("unknown command '%1'").arg(word));
+        if (arguments.size() != command->argumentCount) {
+            throw ShellError(QStringLiteral("'%1' takes %2 argument(s), got %3")
+                                 .arg(word)
+                                 .arg(command->argumentCount)
+                                 .arg(arguments.size()));
+        }
+        (this->*command->handler)(arguments);
+    } catch (const Error& error) {
+        say(QStringLiteral("error: ") + error.message());
+    } catch (const ShellError& error) {
+        say(QStringLiteral("error: ") + error.message());
+    } catch (const std::exception& error) {
+        say(QStringLiteral("error: ") + QString::fromUtf8(error.what()));
+    }
+    out_.flush();
+}
+
+void TableShell::say(const QString& line)
+{
+    out_ << line << '\n';
+}
+
+void TableShell::ok()
+{
+    say(QStringLiteral("ok"));
+}
+
+QString TableShell::recordLine(const Record& record) const
+{
+    QStringList values;
+    for (FieldId field : kShownFields)
+        values << shownValue(record[field]);
+    return values.join(u'\t');
+}
+
+QString TableShell::currentLine() const
+{
+    const Record* record = table_.CurrentRecord();
+    return record ? recordLine(*record) : QStringLiteral("none");
+}
+
+void TableShell::open(const QStringList&) { table_.Open(); ok(); }
+void TableShell::close(const QStringList&) { table_.Close(); ok(); }
+void TableShell::count(const QStringList&) { say(QString::number(table_.RecordCount())); }
+void TableShell::first(const QStringList&) { table_.First(); ok(); }
+void TableShell::last(const QStringList&) { table_.Last(); ok(); }
+void TableShell::next(const QStringList&) { table_.Next(); ok(); }
+void TableShell::refresh(const QStringList&) { table_.Refresh(); ok(); }
+void TableShell::insert(const QStringList&) { table_.Insert(); ok(); }
+void TableShell::edit(const QStringList&) { table_.Edit(); ok(); }
+void TableShell::post(const QStringList&) { table_.Post(); ok(); }
+void TableShell::remove(const QStringList&) { table_.Delete(); ok(); }
+void TableShell::eof(const QStringList&) { say(table_.Eof() ? QStringLiteral("true") : QStringLiteral("false")); }
+
+void TableShell::state(const QStringList&)
+{
+    switch (table_.State()) {
+    case TableState::Inactive: say(QStringLiteral("inactive")); return;
+    case TableState::Browse: say(QStringLiteral("browse")); return;
+    case TableState::Edit: say(QStringLiteral("edit")); return;
+    case TableState::Insert: say(QStringLiteral("insert")); return;
+    }
+}
+
+void TableShell::current(const QStringList&) { say(currentLine()); }
+
+void TableShell::set(const QStringList& arguments)
+{
+    table_.SetFieldValues(arguments[0], arguments[1]);
+    ok();
+}
+
+void TableShell::setInteger(const QStringList& arguments)
+{
+    table_.SetFieldValues(arguments[0], integerArgument(arguments[1]));
+    ok();
+}
+
+void TableShell::mark(const QStringList& arguments)
+{
+    bookmarks_.insert(arguments[0], table_.GetBookmark());
+    ok();
+}
+
+void TableShell::gotoMark(const QStringList& arguments)
+{
+    const auto found = bookmarks_.constFind(arguments[0]);
+    if (found == bookmarks_.cend())
+        throw ShellError(QStringLiteral("no bookmark named '%1'").arg(arguments[0]));
+    table_.GotoBookmark(found.value());
+    ok();
+}
+
+void TableShell::window(const QStringList& arguments)
+{
+    const int rows = integerArgument(arguments[0]);
+    if (rows < 0)
+        throw ShellError(QStringLiteral("a window has no negative row count"));
+    table_.SetWindowSize(rows);
+    ok();
+}
+
+void TableShell::rows(const QStringList&)
+{
+    const int current = table_.CurrentRow();
+    const int count = table_.WindowRowCount();
+    for (int row = 0; row < count; ++row)
+        say((row == current ? QStringLiteral(">\t") : QStringLiteral(" \t")) + recordLine(table_.WindowRow(row)));
+    say(QStringLiteral("end"));
+}
+
+void TableShell::view(const QStringList&)
+{
+    const std::optional<Bookmark> remembered = table_.GetBookmark();
+    table_.First();
+    while (!table_.Eof()) {
+        say(currentLine());
+        table_.Next();
+    }
+    table_.GotoBookmark(remembered);
+    say(QStringLiteral("end"));
+}
+
+void TableShell::order(const QStringList& arguments)
+{
+    table_.SetIndexFieldNames(arguments[0]);
+    ok();
+}
+
+void TableShell::getOrder(const QStringList&) { say(table_.IndexFieldNames()); }
+
+void TableShell::locate(const QStringList& arguments)
+{
+    const LocateOptions options = locateOptions(arguments[2]);
+    say(table_.Locate(arguments[0], arguments[1], options) ? QStringLiteral("true") : QStringLiteral("false"));
+}
+
+void TableShell::locateInteger(const QStringList& arguments)
+{
+    const LocateOptions options = locateOptions(arguments[2]);
+    const int value = integerArgument(arguments[1]);
+    say(table_.Locate(arguments[0], value, options) ? QStringLiteral("true") : QStringLiteral("false"));
+}
+
+void TableShell::filter(const QStringList& arguments)
+{
+    table_.SetFilter(arguments[0]);
+    ok();
+}
+
+void TableShell::getFilter(const QStringList&) { say(table_.Filter()); }
+
+void TableShell::filtered(const QStringList& arguments)
+{
+    if (arguments[0] != u"on" && arguments[0] != u"off")
+        throw ShellError(QStringLiteral("filtered takes on or off, not '%1'").arg(arguments[0]));
+    table_.SetFiltered(arguments[0] == u"on");
+    ok();
+}
+
+}  // namespace tarvik::phonesdb
