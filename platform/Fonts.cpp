@@ -15,7 +15,10 @@ struct Substitution {
 };
 
 // Faces that are always there and read Cyrillic: the last resort of every name.
-const QStringList cyrillicFallbacks = {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")};
+QStringList cyrillicFallbacks()
+{
+    return {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")};
+}
 
 const QList<Substitution>& substitutions()
 {
@@ -52,7 +55,7 @@ void registerFontSubstitutions()
 {
     for (const Substitution& substitution : substitutions()) {
         QStringList chosen;
-        for (const QString& candidate : substitution.candidates + cyrillicFallbacks) {
+        for (const QString& candidate : substitution.candidates + cyrillicFallbacks()) {
             if (!chosen.contains(candidate) && readsCyrillic(candidate))
                 chosen.append(candidate);
         }

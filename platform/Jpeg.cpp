@@ -81,6 +81,12 @@ public:
     {
         return ok_ = ok_ && guarded([this] { jpeg_finish_output(&info_); });
     }
+    // Reads on to the end marker: a picture cut short is damaged even when
+    // every row could be drawn.
+    bool finish()
+    {
+        return ok_ = ok_ && guarded([this] { jpeg_finish_decompress(&info_); });
+    }
 
     bool readRows(QImage& image)
     {
@@ -136,7 +142,7 @@ QImage decodeJpeg(const QByteArray& data)
 {
     Decompressor decompressor(data);
     QImage image = decompressor.start(false);
-    if (!decompressor.readRows(image))
+    if (!decompressor.readRows(image) || !decompressor.finish())
         return QImage();
     return image;
 }

@@ -24,9 +24,10 @@ namespace tarvik {
 
 namespace {
 
-const QString usEnglish = QStringLiteral("00000409");
-
-#ifdef TARVIK_HAVE_X11
+QString usEnglish()
+{
+    return QStringLiteral("00000409");
+}
 
 // The Windows language identifier of an XKB layout name.
 int languageOfLayout(const QString& layout)
@@ -53,29 +54,7 @@ int languageOfLayout(const QString& layout)
     return languages.value(layout, 0);
 }
 
-// Identifiers for the XKB layouts in group order. A language met again (us
-// and us(intl)) gets the next variant number in the upper half, the way
-// Windows numbers its layout variants; a layout with no known language gets
-// an identifier of its own, so every group can be told apart.
-QStringList layoutIdentifiers(const QStringList& layouts)
-{
-    QStringList ids;
-    QHash<int, int> seen;
-    int unknown = 0;
-    for (const QString& layout : layouts) {
-        const int language = languageOfLayout(layout.trimmed());
-        if (language == 0) {
-            ids.append(QStringLiteral("A%1").arg(++unknown, 7, 16, QLatin1Char('0')).toUpper());
-            continue;
-        }
-        const int variant = seen[language]++;
-        ids.append(QStringLiteral("%1%2")
-                       .arg(variant, 4, 16, QLatin1Char('0'))
-                       .arg(language, 4, 16, QLatin1Char('0'))
-                       .toUpper());
-    }
-    return ids;
-}
+#ifdef TARVIK_HAVE_X11
 
 // The XKB groups of the display the application talks to. The group list is
 // read again on every call: the user may change it while the program runs.
@@ -87,7 +66,7 @@ public:
     {
         const QStringList ids = currentIds();
         const int group = activeGroup();
-        return group >= 0 && group < ids.size() ? ids.at(group) : usEnglish;
+        return group >= 0 && group < ids.size() ? ids.at(group) : usEnglish();
     }
 
     bool loadAndActivate(const QString& id) override
@@ -112,7 +91,7 @@ private:
         QStringList layouts = rulesLayouts();
         if (layouts.isEmpty())
             layouts.append(QStringLiteral("us"));
-        return layoutIdentifiers(layouts);
+        return identifiersOfXkbLayouts(layouts);
     }
 
     // _XKB_RULES_NAMES on the root window: rules, model, layouts, variants,
@@ -184,6 +163,26 @@ std::unique_ptr<KeyboardLayouts>& service()
 
 }  // namespace
 
+QStringList identifiersOfXkbLayouts(const QStringList& layouts)
+{
+    QStringList ids;
+    QHash<int, int> seen;
+    int unknown = 0;
+    for (const QString& layout : layouts) {
+        const int language = languageOfLayout(layout.trimmed());
+        if (language == 0) {
+            ids.append(QStringLiteral("A%1").arg(++unknown, 7, 16, QLatin1Char('0')).toUpper());
+            continue;
+        }
+        const int variant = seen[language]++;
+        ids.append(QStringLiteral("%1%2")
+                       .arg(variant, 4, 16, QLatin1Char('0'))
+                       .arg(language, 4, 16, QLatin1Char('0'))
+                       .toUpper());
+    }
+    return ids;
+}
+
 KeyboardLayouts& KeyboardLayouts::current()
 {
     std::unique_ptr<KeyboardLayouts>& current = service();
@@ -202,7 +201,7 @@ void KeyboardLayouts::setCurrent(std::unique_ptr<KeyboardLayouts> replacement)
 }
 
 InProcessLayouts::InProcessLayouts(QStringList ids, int active)
-    : ids_(ids.isEmpty() ? QStringList{usEnglish} : std::move(ids)),
+    : ids_(ids.isEmpty() ? QStringList{usEnglish()} : std::move(ids)),
       active_(active >= 0 && active < ids_.size() ? active : 0)
 {
 }

@@ -38,4 +38,10 @@ private:
     int activations_ = 0;
 };
 
+// The identifiers of XKB layouts (the comma-separated list of the session,
+// "us,ru"), in group order: a known language gives its Windows identifier, a
+// language met again the next variant number ("00010409"), an unknown layout
+// one of its own ("A0000001"), so that no two groups share an identifier.
+QStringList identifiersOfXkbLayouts(const QStringList& layouts);
+
 }  // namespace tarvik

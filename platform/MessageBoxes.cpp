@@ -75,7 +75,12 @@ void showOkBox(BoxRequest::Kind kind, QMessageBox::Icon icon, const QString& cap
     box.exec();
 }
 
-const QString applicationTitle = QStringLiteral("Tarvik");
+// A function, not a global: boxes may be asked for before this file's
+// globals are constructed.
+QString applicationTitle()
+{
+    return QStringLiteral("Tarvik");
+}
 
 }  // namespace
 
@@ -86,7 +91,7 @@ void setBoxAnswerer(BoxAnswerer answerer)
 
 void ShowMessage(const QString& text)
 {
-    showOkBox(BoxRequest::Kind::Message, QMessageBox::NoIcon, applicationTitle, text);
+    showOkBox(BoxRequest::Kind::Message, QMessageBox::NoIcon, applicationTitle(), text);
 }
 
 BoxAnswer MessageDlgWarningYesNo(const QString& text)
@@ -153,7 +158,7 @@ QString InputBox(const QString& caption, const QString& prompt, const QString& d
 
 void ShowErrorBox(const QString& message)
 {
-    showOkBox(BoxRequest::Kind::Error, QMessageBox::Critical, applicationTitle, errorBoxText(message));
+    showOkBox(BoxRequest::Kind::Error, QMessageBox::Critical, applicationTitle(), errorBoxText(message));
 }
 
 void ShowApplicationError(const QString& message)

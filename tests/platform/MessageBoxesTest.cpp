@@ -1,0 +1,290 @@
+// The program's message boxes: what each one asks, through the test seam and
+// as real dialogs on the offscreen platform.
+#include "platform/MessageBoxes.h"
+#include "QtPrinting.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QInputDialog>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+using namespace tarvik;
+using Kind = BoxRequest::Kind;
+
+namespace {
+
+class RecordingAnswerer : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        setBoxAnswerer([this](const BoxRequest& request) {
+            requests.push_back(request);
+            return reply;
+        });
+    }
+    void TearDown() override { setBoxAnswerer({}); }
+
+    std::vector<BoxRequest> requests;
+    BoxReply reply{BoxAnswer::Ok, {}};
+};
+
+TEST_F(RecordingAnswerer, EachBoxAsksWithItsKindCaptionAndText)
+{
+    struct Case {
+        std::function<void()> call;
+        Kind kind;
+        QString caption;
+        QString text;
+    };
+    const std::vector<Case> cases = {
+        {[] { ShowMessage(QStringLiteral("Не балуйся...")); }, Kind::Message, QStringLiteral("Tarvik"),
+         QStringLiteral("Не балуйся...")},
+        {[] { MessageDlgWarningYesNo(QStringLiteral("Удалить?")); }, Kind::WarningYesNo, QStringLiteral("Warning"),
+         QStringLiteral("Удалить?")},
+        {[] { ConfirmDelete(QStringLiteral("Delete record?")); }, Kind::ConfirmOkCancel, QStringLiteral("Confirm"),
+         QStringLiteral("Delete record?")},
+        {[] { InputBox(QStringLiteral("Поиск"), QStringLiteral("Введите номер телефона"), QString()); }, Kind::Input,
+         QStringLiteral("Поиск"), QStringLiteral("Введите номер телефона")},
+        {[] { ShowErrorBox(QStringLiteral("Table1: Field 'NT' is not a number")); }, Kind::Error,
+         QStringLiteral("Tarvik"), QStringLiteral("Table1: Field 'NT' is not a number.")},
+        {[] { ShowApplicationError(QStringLiteral("Нет базы данных phones")); }, Kind::ApplicationError,
+         QStringLiteral("Application Error"), QStringLiteral("Нет базы данных phones")},
+    };
+    for (const Case& c : cases) {
+        requests.clear();
+        c.call();
+        ASSERT_EQ(requests.size(), 1u) << c.text.toStdString();
+        EXPECT_EQ(requests[0].kind, c.kind) << c.text.toStdString();
+        EXPECT_EQ(requests[0].caption, c.caption);
+        EXPECT_EQ(requests[0].text, c.text);
+    }
+}
+
+TEST_F(RecordingAnswerer, AnswersComeBackToTheCaller)
+{
+    for (BoxAnswer answer : {BoxAnswer::Yes, BoxAnswer::No, BoxAnswer::None}) {
+        reply.answer = answer;
+        EXPECT_EQ(MessageDlgWarningYesNo(QStringLiteral("?")), answer);
+    }
+    for (BoxAnswer answer : {BoxAnswer::Ok, BoxAnswer::Cancel}) {
+        reply.answer = answer;
+        EXPECT_EQ(ConfirmDelete(QStringLiteral("?")), answer);
+    }
+}
+
+TEST_F(RecordingAnswerer, InputBoxGivesTheTypedTextOnlyOnOk)
+{
+    reply = {BoxAnswer::Ok, QStringLiteral("Иванов")};
+    EXPECT_EQ(InputBox(QStringLiteral("c"), QStringLiteral("p"), QStringLiteral("старое")), QStringLiteral("Иванов"));
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].defaultText, QStringLiteral("старое"));
+
+    for (BoxAnswer answer : {BoxAnswer::Cancel, BoxAnswer::None}) {
+        reply = {answer, QStringLiteral("Иванов")};
+        EXPECT_EQ(InputBox(QStringLiteral("c"), QStringLiteral("p"), QString()), QString());
+    }
+}
+
+TEST(ErrorBoxText, FullStopOnlyAfterCharactersAboveIt)
+{
+    const std::vector<std::pair<QString, QString>> cases = {
+        {QStringLiteral("abc"), QStringLiteral("abc.")},
+        {QStringLiteral("abc."), QStringLiteral("abc.")},
+        {QString(), QString()},
+        {QStringLiteral("abc!"), QStringLiteral("abc!")},
+        {QStringLiteral("abc)"), QStringLiteral("abc)")},
+        {QStringLiteral("abc "), QStringLiteral("abc ")},
+        {QStringLiteral("abc-"), QStringLiteral("abc-")},
+        {QStringLiteral("abc/"), QStringLiteral("abc/.")},
+        {QStringLiteral("123"), QStringLiteral("123.")},
+        {QStringLiteral("Ошибка"), QStringLiteral("Ошибка.")},
+        {QStringLiteral("Ошибка..."), QStringLiteral("Ошибка...")},
+    };
+    for (const auto& [message, shown] : cases)
+        EXPECT_EQ(errorBoxText(message), shown) << message.toStdString();
+}
+
+// Acts on the next modal box as a user would, once it is up. Polls, because
+// the box appears inside the call under test.
+void whenBoxShows(std::function<void(QWidget*)> act)
+{
+    auto* timer = new QTimer;
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, [timer, act] {
+        if (QWidget* box = QApplication::activeModalWidget()) {
+            timer->stop();
+            timer->deleteLater();
+            act(box);
+        }
+    });
+    timer->start();
+}
+
+void pressKey(QWidget* widget, int key)
+{
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(widget, &press);
+}
+
+QStringList buttonTexts(QMessageBox* box)
+{
+    QStringList texts;
+    for (QAbstractButton* button : box->buttons())
+        texts.append(button->text());
+    return texts;
+}
+
+struct ShownBox {
+    QString caption, text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    Qt::TextFormat format = Qt::AutoText;
+    QStringList buttons;
+    QString defaultButton;
+};
+
+ShownBox describe(QWidget* widget)
+{
+    ShownBox shown;
+    auto* box = qobject_cast<QMessageBox*>(widget);
+    if (!box)
+        return shown;
+    shown.caption = box->windowTitle();
+    shown.text = box->text();
+    shown.icon = box->icon();
+    shown.format = box->textFormat();
+    shown.buttons = buttonTexts(box);
+    if (box->defaultButton())
+        shown.defaultButton = box->defaultButton()->text();
+    return shown;
+}
+
+TEST(RealBoxes, OkBoxesShowCaptionIconAndTextVerbatim)
+{
+    // Runs of blanks and markup-like text must come through untouched.
+    const QString text = QStringLiteral("  Два  пробела <b>не жирный</b> &amp; 100% готово");
+    struct Case {
+        std::function<void()> call;
+        QString caption;
+        QMessageBox::Icon icon;
+        QString text;
+    };
+    const std::vector<Case> cases = {
+        {[&] { ShowMessage(text); }, QStringLiteral("Tarvik"), QMessageBox::NoIcon, text},
+        {[&] { ShowErrorBox(text); }, QStringLiteral("Tarvik"), QMessageBox::Critical, text + u'.'},
+        {[&] { ShowApplicationError(text); }, QStringLiteral("Application Error"), QMessageBox::Critical, text},
+    };
+    for (const Case& c : cases) {
+        ShownBox shown;
+        whenBoxShows([&](QWidget* box) {
+            shown = describe(box);
+            pressKey(box, Qt::Key_Return);
+        });
+        c.call();
+        EXPECT_EQ(shown.caption, c.caption);
+        EXPECT_EQ(shown.icon, c.icon);
+        EXPECT_EQ(shown.text, c.text);
+        EXPECT_EQ(shown.format, Qt::PlainText);
+        EXPECT_EQ(shown.buttons, QStringList{QStringLiteral("OK")});
+    }
+}
+
+enum class Action { Enter, Escape, TitleBarClose };
+
+void perform(QWidget* box, Action action)
+{
+    switch (action) {
+    case Action::Enter: pressKey(box, Qt::Key_Return); break;
+    case Action::Escape: pressKey(box, Qt::Key_Escape); break;
+    case Action::TitleBarClose: box->close(); break;
+    }
+}
+
+TEST(RealBoxes, WarningYesNoAnswersByKeyAndClose)
+{
+    const std::vector<std::pair<Action, BoxAnswer>> cases = {
+        {Action::Enter, BoxAnswer::Yes},
+        {Action::Escape, BoxAnswer::No},
+        {Action::TitleBarClose, BoxAnswer::None},
+    };
+    for (const auto& [action, expected] : cases) {
+        ShownBox shown;
+        whenBoxShows([&, action = action](QWidget* box) {
+            shown = describe(box);
+            perform(box, action);
+        });
+        EXPECT_EQ(MessageDlgWarningYesNo(QStringLiteral("Вы действительно хотите удалить запись?")), expected);
+        EXPECT_EQ(shown.caption, QStringLiteral("Warning"));
+        EXPECT_EQ(shown.icon, QMessageBox::Warning);
+        EXPECT_EQ(shown.buttons, (QStringList{QStringLiteral("&Yes"), QStringLiteral("&No")}));
+        EXPECT_EQ(shown.defaultButton, QStringLiteral("&Yes"));
+    }
+}
+
+TEST(RealBoxes, ConfirmDeleteAnswersCancelUnlessOk)
+{
+    const std::vector<std::pair<Action, BoxAnswer>> cases = {
+        {Action::Enter, BoxAnswer::Ok},
+        {Action::Escape, BoxAnswer::Cancel},
+        {Action::TitleBarClose, BoxAnswer::Cancel},
+    };
+    for (const auto& [action, expected] : cases) {
+        ShownBox shown;
+        whenBoxShows([&, action = action](QWidget* box) {
+            shown = describe(box);
+            perform(box, action);
+        });
+        EXPECT_EQ(ConfirmDelete(QStringLiteral("Delete record?")), expected);
+        EXPECT_EQ(shown.caption, QStringLiteral("Confirm"));
+        EXPECT_EQ(shown.icon, QMessageBox::Question);
+        EXPECT_EQ(shown.buttons, (QStringList{QStringLiteral("OK"), QStringLiteral("Cancel")}));
+        EXPECT_EQ(shown.defaultButton, QStringLiteral("OK"));
+    }
+}
+
+QPushButton* buttonNamed(QWidget* dialog, const QString& text)
+{
+    for (QPushButton* button : dialog->findChildren<QPushButton*>()) {
+        if (button->text() == text)
+            return button;
+    }
+    return nullptr;
+}
+
+TEST(RealBoxes, InputBoxGivesTypedTextOrEmptyOnCancel)
+{
+    for (const bool accept : {true, false}) {
+        QString caption, defaultShown;
+        bool hasBothButtons = false;
+        whenBoxShows([&](QWidget* dialog) {
+            caption = dialog->windowTitle();
+            auto* line = dialog->findChild<QLineEdit*>();
+            QPushButton* ok = buttonNamed(dialog, QStringLiteral("OK"));
+            QPushButton* cancel = buttonNamed(dialog, QStringLiteral("Cancel"));
+            hasBothButtons = ok && cancel;
+            if (line) {
+                defaultShown = line->text();
+                line->setText(QStringLiteral("Петров"));
+            }
+            if (hasBothButtons)
+                (accept ? ok : cancel)->click();
+            else
+                dialog->close();
+        });
+        const QString answer = InputBox(QStringLiteral("Поиск по Фамилии\\Организации"),
+                                        QStringLiteral("Укажите фамилию или организацию"), QStringLiteral("Ив"));
+        EXPECT_EQ(caption, QStringLiteral("Поиск по Фамилии\\Организации"));
+        EXPECT_EQ(defaultShown, QStringLiteral("Ив"));
+        EXPECT_TRUE(hasBothButtons);
+        EXPECT_EQ(answer, accept ? QStringLiteral("Петров") : QString());
+    }
+}
+
+}  // namespace
