@@ -1,0 +1,126 @@
+#include "app/Startup.h"
+
+#include "forms/Unit1.h"
+#include "forms/Unit10.h"
+#include "forms/Unit11.h"
+#include "forms/Unit2.h"
+#include "forms/Unit3.h"
+#include "forms/Unit4.h"
+#include "forms/Unit5.h"
+#include "forms/Unit6.h"
+#include "forms/Unit7.h"
+#include "forms/Unit8.h"
+#include "forms/Unit9.h"
+#include "platform/Application.h"
+#include "platform/Fonts.h"
+#include "platform/MessageBoxes.h"
+#include "platform/WheelMessage.h"
+#include "store/Error.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+#include <memory>
+
+namespace tarvik {
+
+namespace {
+
+// The hook and the font table belong to the application object: once each.
+void prepareApplication()
+{
+    static bool prepared = false;
+    if (prepared)
+        return;
+    prepared = true;
+    installWheelMessage();
+    registerFontSubstitutions();
+}
+
+void forgetWindows()
+{
+    Form1 = nullptr;
+    Form2 = nullptr;
+    Form3 = nullptr;
+    Form4 = nullptr;
+    Form5 = nullptr;
+    Form6 = nullptr;
+    Form7 = nullptr;
+    Form8 = nullptr;
+    Form9 = nullptr;
+    Form10 = nullptr;
+    Form11 = nullptr;
+}
+
+const QString OpenFailureLead = QStringLiteral("Не удалось открыть телефонный справочник: ");
+
+}  // namespace
+
+int runProgram(const StartupOptions& options)
+{
+    QCoreApplication::setApplicationName(QStringLiteral("Tarvik"));
+    prepareApplication();
+
+    auto splash = std::make_unique<TForm6>();
+    Form6 = splash.get();
+    Form6->showPainted();
+    if (options.splashShown)
+        options.splashShown(*Form6);
+    if (options.waitForSplash) {
+        while (Form6->Timer1->isActive())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+
+    // The main window opens the directory; if it cannot, nothing else is made.
+    std::unique_ptr<TForm1> mainWindow;
+    try {
+        mainWindow = std::make_unique<TForm1>();
+    } catch (const Error& failure) {
+        ShowApplicationError(OpenFailureLead + failure.message());
+    } catch (const std::exception& failure) {
+        ShowApplicationError(OpenFailureLead + QString::fromLocal8Bit(failure.what()));
+    }
+    if (!mainWindow) {
+        splash.reset();
+        forgetWindows();
+        return 1;
+    }
+    Form1 = mainWindow.get();
+
+    // Every other window belongs to the main window: modal over it and
+    // destroyed with it.
+    Form7 = new TForm7(Form1);
+    Form8 = new TForm8(Form1);
+    Form9 = new TForm9(Form1);
+    Form11 = new TForm11(Form1);
+    Form10 = new TForm10(Form1);
+
+    Form6->hide();
+    splash.reset();
+    Form6 = nullptr;
+
+    Form2 = new TForm2(Form1);
+    Form3 = new TForm3(Form1);
+    Form4 = new TForm4(Form1);
+    Form5 = new TForm5(Form1);
+
+    QObject::connect(Form1, &TForm1::closed, Form1, [] { QCoreApplication::exit(0); });
+    Form1->show();
+    Form1->activateWindow();
+    if (options.mainWindowShown) {
+        TForm1* shown = Form1;
+        QTimer::singleShot(0, shown, [&options, shown] { options.mainWindowShown(*shown); });
+    }
+    QCoreApplication::exec();
+
+    mainWindow.reset();
+    forgetWindows();
+    return 0;
+}
+
+int startProgram(int& argc, char** argv)
+{
+    Application application(argc, argv);
+    return runProgram();
+}
+
+}  // namespace tarvik
