@@ -22,12 +22,20 @@ BulkWriter::BulkWriter(const QString& path)
         throw Error(storeMessage::readOnly(path));
     sqlite3_busy_timeout(connection_->handle(), 3000);
     connection_->exec(QStringLiteral("PRAGMA synchronous = FULL; PRAGMA cache_size = -262144; "
-                                     "PRAGMA temp_store = MEMORY"));
+                                     "PRAGMA temp_store = MEMORY; PRAGMA threads = 2"));
     sqliteSchema::check(*connection_);
+    const bool empty =
+        connection_->queryInt64(QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM Phones LIMIT 1)")) == 0;
+    if (empty) {
+        // Pages added to an empty file need no journal copy, while the WAL
+        // would write every one of them twice.
+        SqliteStatement mode = connection_->prepareOnce(QStringLiteral("PRAGMA journal_mode = DELETE"));
+        journalSwitched_ = mode.step() && mode.text(0).compare(QLatin1String("delete"), Qt::CaseInsensitive) == 0;
+    }
     connection_->exec(QStringLiteral("BEGIN IMMEDIATE"));
     // Filling an empty table and indexing it afterwards is several times
     // faster than keeping four indexes sorted row by row.
-    if (connection_->queryInt64(QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM Phones LIMIT 1)")) == 0) {
+    if (empty) {
         connection_->exec(sqliteSchema::dropIndexesSql());
         indexesDropped_ = true;
     }
@@ -37,6 +45,14 @@ BulkWriter::~BulkWriter()
 {
     if (!finished_ && !sqlite3_get_autocommit(connection_->handle()))
         sqlite3_exec(connection_->handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+    restoreJournal();
+}
+
+void BulkWriter::restoreJournal()
+{
+    if (journalSwitched_)
+        sqlite3_exec(connection_->handle(), "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
+    journalSwitched_ = false;
 }
 
 void BulkWriter::abandon()
@@ -87,7 +103,10 @@ void BulkWriter::finish()
         throw;
     }
     finished_ = true;
-    connection_->exec(QStringLiteral("ANALYZE"));
+    // Sampled statistics tell the planner all it needs at a fraction of the
+    // cost of a full pass over every index.
+    connection_->exec(QStringLiteral("PRAGMA analysis_limit = 2000; ANALYZE"));
+    restoreJournal();
 }
 
 }  // namespace tarvik

@@ -33,10 +33,12 @@ public:
 private:
     std::unique_ptr<SqliteConnection> connection_;
     void abandon();
+    void restoreJournal();
     void ensureLoading() const;
 
     bool indexesDropped_ = false;
     bool failed_ = false;
+    bool journalSwitched_ = false;
     bool finished_ = false;
     std::int64_t added_ = 0;
 };

@@ -224,21 +224,31 @@ SqlQuery condition(const Condition& condition)
     return query;
 }
 
-SqlQuery page(Order order, const Record* from, Direction direction, const Condition* filter, int limit)
+namespace {
+
+// A read along `order`'s index from `from`, with `filter` tested on the way
+// and a LIMIT when `limit` is positive.
+SqlQuery walk(const QString& columns, Order order, const Record* from, Direction direction,
+              const Condition* filter, int limit)
 {
     const bool backward = direction == Direction::Backward;
     SqlQuery query;
-    query.sql = QStringLiteral("SELECT %1 FROM Phones INDEXED BY %2").arg(recordColumns(), indexName(order));
+    query.sql = QStringLiteral("SELECT %1 FROM Phones INDEXED BY %2").arg(columns, indexName(order));
     QStringList where;
     if (from) {
         const QStringList& keys = orderKeys(order);
         QStringList marks;
         for (qsizetype i = 0; i < keys.size(); ++i)
             marks << QStringLiteral("?");
-        where << QStringLiteral("(%1) %2 (%3)")
-                     .arg(keys.join(QStringLiteral(", ")), backward ? QStringLiteral("<") : QStringLiteral(">"),
+        // The bound on the first key alone lets SQLite seek in an index
+        // whose first key is an expression, which it does not do for the
+        // row value; the row value then decides among equal first keys.
+        where << QStringLiteral("%1 %2 ? AND (%3) %4 (%5)")
+                     .arg(keys.first(), backward ? QStringLiteral("<=") : QStringLiteral(">="),
+                          keys.join(QStringLiteral(", ")), backward ? QStringLiteral("<") : QStringLiteral(">"),
                           marks.join(QStringLiteral(", ")));
         query.params = orderKeyValues(order, *from);
+        query.params.insert(query.params.begin(), query.params.front());
     }
     if (filter) {
         SqlQuery test = condition(*filter);
@@ -249,7 +259,62 @@ SqlQuery page(Order order, const Record* from, Direction direction, const Condit
     }
     if (!where.isEmpty())
         query.sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
-    query.sql += QStringLiteral(" ORDER BY %1 LIMIT ?").arg(orderBy(order, backward));
+    query.sql += QStringLiteral(" ORDER BY %1").arg(orderBy(order, backward));
+    if (limit > 0) {
+        query.sql += QStringLiteral(" LIMIT ?");
+        query.params.push_back(limit);
+    }
+    return query;
+}
+
+}  // namespace
+
+SqlQuery page(Order order, const Record* from, Direction direction, const Condition* filter, int limit)
+{
+    return walk(recordColumns(), order, from, direction, filter, limit);
+}
+
+SqlQuery orderIds(Order order, const Record* from, Direction direction, const Condition* filter)
+{
+    const std::optional<Condition> narrowing = filter ? indexPart(order, *filter) : std::nullopt;
+    return walk(QStringLiteral("id"), order, from, direction, narrowing ? &*narrowing : nullptr, 0);
+}
+
+std::optional<Condition> indexPart(Order order, const Condition& condition)
+{
+    // The fields whose SQL form reads only columns of the order's index
+    // (the key columns, and the texts that iName and iAddr carry).
+    const auto held = [order](FieldId field) {
+        switch (order) {
+        case Order::Primary: return field == FieldId::N;
+        case Order::Name: return field == FieldId::FIO;
+        case Order::Phone: return field == FieldId::NT;
+        case Order::Address: return field == FieldId::Ul || field == FieldId::Ndo || field == FieldId::Nko;
+        }
+        return false;
+    };
+    std::vector<Condition> parts;
+    const auto collect = [&](const auto& self, const Condition& node) -> void {
+        if (node.type == Condition::Type::Compare) {
+            if (held(node.comparison.field))
+                parts.push_back(node);
+            return;
+        }
+        for (const Condition& child : node.children)
+            self(self, child);
+    };
+    collect(collect, condition);
+    if (parts.empty())
+        return std::nullopt;
+    return Condition::all(std::move(parts));
+}
+
+SqlQuery matchIds(const Condition& filter, int limit)
+{
+    SqlQuery test = condition(filter);
+    SqlQuery query;
+    query.sql = QStringLiteral("SELECT id FROM Phones WHERE %1 LIMIT ?").arg(test.sql);
+    query.params = std::move(test.params);
     query.params.push_back(limit);
     return query;
 }
@@ -283,6 +348,11 @@ SqlQuery matchKeys(const Condition& filter, int limit)
 QString keysFromId()
 {
     return QStringLiteral("SELECT %1 FROM Phones WHERE id >= ? ORDER BY id LIMIT 1").arg(keyColumns());
+}
+
+QString keysById()
+{
+    return QStringLiteral("SELECT %1 FROM Phones WHERE id = ?").arg(keyColumns());
 }
 
 QString insert()

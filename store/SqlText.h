@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <optional>
 #include <vector>
 
 struct sqlite3;
@@ -43,12 +44,23 @@ SqlQuery condition(const Condition& condition);
 SqlQuery page(Order order, const Record* from, Direction direction, const Condition* filter, int limit);
 // The first record of `order` satisfying `condition`; SQLite picks the index.
 SqlQuery first(Order order, const Condition& condition);
+// The ids of `order`'s index, nearest first from `from` (strictly after it
+// going Forward, before it going Backward), read from the index alone and
+// narrowed by the comparisons of `filter` that the index itself can decide
+// (indexFields()).
+SqlQuery orderIds(Order order, const Record* from, Direction direction, const Condition* filter);
+// The comparisons of `condition` on fields that `order`'s index holds.
+std::optional<Condition> indexPart(Order order, const Condition& condition);
+// The ids of up to `limit` records satisfying `filter`, in no particular order.
+SqlQuery matchIds(const Condition& filter, int limit);
 // Up to `limit` records satisfying `filter`: id and every order's keys
 // (id, N, FIO_key, NT, Ul_key, Ndo, Nko), in no particular order.
 SqlQuery matchKeys(const Condition& filter, int limit);
 
 // The keys of matchKeys() for the first record whose id is at least `?`.
 QString keysFromId();
+// The keys of matchKeys() for the record with id `?`.
+QString keysById();
 
 QString insert();
 QString update();

@@ -43,13 +43,15 @@ QString tableSql()
         "Ul_key TEXT NOT NULL DEFAULT '')");
 }
 
+// The text after the id in iName and iAddr changes no order (ids are unique);
+// it lets a case-sensitive prefix filter be decided inside the index.
 QString indexesSql()
 {
     return QStringLiteral(
         "CREATE INDEX iPrimary ON Phones(ifnull(N,-4294967296), id);"
         "CREATE INDEX iPhone ON Phones(ifnull(NT,-4294967296), id);"
-        "CREATE INDEX iName ON Phones(FIO_key, id);"
-        "CREATE INDEX iAddr ON Phones(Ul_key, ifnull(Ndo,-4294967296), ifnull(Nko,-4294967296), id);");
+        "CREATE INDEX iName ON Phones(FIO_key, id, FIO);"
+        "CREATE INDEX iAddr ON Phones(Ul_key, ifnull(Ndo,-4294967296), ifnull(Nko,-4294967296), id, Ul);");
 }
 
 QString dropIndexesSql()

@@ -65,10 +65,18 @@ OrderedKeys::Keys readKeys(const SqliteStatement& statement)
 
 }  // namespace
 
+// How the pages of one filter are read, chosen by how many records match:
+//  - few: their keys are held and sorted in memory, pages come from there;
+//  - some: their ids are held, and a page walks the order's index (ids only,
+//    no row read) keeping the ids that match;
+//  - many: a page walks the order's index testing the filter on each row.
 struct SqliteStore::FilterPlan {
+    enum class Kind { Few, Some, Many };
     Condition filter;
     std::uint64_t counter = 0;
-    std::unique_ptr<OrderedKeys> sparse;  // null when the matches are dense
+    Kind kind = Kind::Many;
+    std::unique_ptr<OrderedKeys> few;
+    std::vector<std::int64_t> some;  // sorted
 };
 
 SqliteStore::SqliteStore(const QString& path, Access access)
@@ -171,8 +179,10 @@ std::vector<Record> SqliteStore::read(Order order, const Record* from, Direction
         filter = nullptr;
     if (filter) {
         FilterPlan& plan = planFor(*filter);
-        if (plan.sparse)
-            return readIds(plan.sparse->page(order, from, direction, limit));
+        if (plan.kind == FilterPlan::Kind::Few)
+            return readIds(plan.few->page(order, from, direction, limit));
+        if (plan.kind == FilterPlan::Kind::Some)
+            return readIds(walkMatches(plan.some, order, from, direction, filter, limit));
     }
 
     const SqlQuery query = sqlText::page(order, from, direction, filter, limit);
@@ -207,14 +217,20 @@ bool SqliteStore::passes(std::int64_t id, const Condition& filter)
     return statement.step();
 }
 
-int SqliteStore::sparseLimit()
+std::vector<std::int64_t> SqliteStore::walkMatches(const std::vector<std::int64_t>& matches, Order order,
+                                                   const Record* from, Direction direction,
+                                                   const Condition* filter, int limit)
 {
-    // Collecting m matches costs about as much per row as walking the
-    // order's index past a non-matching row, and a page of a filter with m
-    // matches walks about page * rows / m rows: the two meet near
-    // sqrt(page * rows).
-    const double rows = double(connection_->queryInt64(QStringLiteral("SELECT max(id) FROM Phones")));
-    return std::clamp(int(std::sqrt(40.0 * std::max(rows, 0.0))), 256, 20000);
+    const SqlQuery query = sqlText::orderIds(order, from, direction, filter);
+    SqliteStatement statement = connection_->prepare(query.sql);
+    statement.bindAll(query.params);
+    std::vector<std::int64_t> ids;
+    while (int(ids.size()) < limit && statement.step()) {
+        const std::int64_t id = statement.int64(0);
+        if (std::binary_search(matches.begin(), matches.end(), id))
+            ids.push_back(id);
+    }
+    return ids;
 }
 
 SqliteStore::FilterPlan& SqliteStore::planFor(const Condition& filter)
@@ -231,17 +247,43 @@ SqliteStore::FilterPlan& SqliteStore::planFor(const Condition& filter)
     auto plan = std::make_unique<FilterPlan>();
     plan->filter = filter;
     plan->counter = counter;
-    const int limit = sparseLimit();
-    const SqlQuery query = sqlText::matchKeys(filter, limit);
-    std::vector<OrderedKeys::Keys> matches;
+
+    // A page of a filter with m matches among n rows walks about
+    // page * n / m index entries (each with a row read when the index
+    // cannot decide the filter). Holding the matches costs a row read each
+    // when their keys are kept, an index entry each when only ids are. A row
+    // read costs some fifteen index entries, so the costs meet near
+    // 2 sqrt(n) and 20 sqrt(n) matches.
+    const double rows = std::max(1.0, double(connection_->queryInt64(QStringLiteral("SELECT max(id) FROM Phones"))));
+    const int fewLimit = std::max(256, int(2.0 * std::sqrt(rows)));
+    const int someLimit = std::max(4 * fewLimit, int(20.0 * std::sqrt(rows)));
+
+    std::vector<std::int64_t> ids;
     {
+        const SqlQuery query = sqlText::matchIds(filter, someLimit);
         SqliteStatement statement = connection_->prepare(query.sql);
         statement.bindAll(query.params);
         while (statement.step())
-            matches.push_back(readKeys(statement));
+            ids.push_back(statement.int64(0));
     }
-    if (int(matches.size()) < limit)
-        plan->sparse = std::make_unique<OrderedKeys>(std::move(matches));
+    if (int(ids.size()) >= someLimit) {
+        plan->kind = FilterPlan::Kind::Many;
+    } else if (int(ids.size()) >= fewLimit) {
+        plan->kind = FilterPlan::Kind::Some;
+        std::sort(ids.begin(), ids.end());
+        plan->some = std::move(ids);
+    } else {
+        plan->kind = FilterPlan::Kind::Few;
+        std::vector<OrderedKeys::Keys> matches;
+        matches.reserve(ids.size());
+        for (std::int64_t id : ids) {
+            SqliteStatement statement = connection_->prepare(sqlText::keysById());
+            statement.bindInt64(1, id);
+            if (statement.step())
+                matches.push_back(readKeys(statement));
+        }
+        plan->few = std::make_unique<OrderedKeys>(std::move(matches));
+    }
 
     plans_.insert(plans_.begin(), std::move(plan));
     if (plans_.size() > kPlansKept)
@@ -249,9 +291,11 @@ SqliteStore::FilterPlan& SqliteStore::planFor(const Condition& filter)
     return *plans_.front();
 }
 
-bool SqliteStore::filterIsSparse(const Condition& filter)
+int SqliteStore::filterDensity(const Condition& filter)
 {
-    return isTrivial(filter) ? false : planFor(filter).sparse != nullptr;
+    if (isTrivial(filter))
+        return 2;
+    return static_cast<int>(planFor(filter).kind);
 }
 
 OrderedKeys& SqliteStore::sample()
@@ -297,7 +341,7 @@ double SqliteStore::estimatePosition(Order order, const Record& at, const Condit
 {
     OrderedKeys* keys = nullptr;
     if (filter && !isTrivial(*filter))
-        keys = planFor(*filter).sparse.get();
+        keys = planFor(*filter).few.get();
     if (!keys)
         keys = &sample();
     if (keys->size() <= 1)
@@ -320,8 +364,8 @@ std::optional<Record> SqliteStore::recordNear(Order order, double fraction, cons
         return firstOrLast(Direction::Backward);
 
     if (filter) {
-        if (OrderedKeys* sparse = planFor(*filter).sparse.get()) {
-            const std::optional<OrderedKeys::Keys> keys = sparse->at(order, fraction);
+        if (OrderedKeys* few = planFor(*filter).few.get()) {
+            const std::optional<OrderedKeys::Keys> keys = few->at(order, fraction);
             return keys ? readById(keys->id) : std::nullopt;
         }
     }

@@ -48,9 +48,10 @@ public:
 
     // How long a write waits for another writer before it fails.
     void setBusyTimeout(int milliseconds);
-    // Whether a filter's matches count as few, so that its pages come from
-    // the sorted list of matches (for tests and the tool's diagnostics).
-    bool filterIsSparse(const Condition& filter);
+    // How a filter's pages are read: 0 from its few matches held in memory,
+    // 1 by walking the order's ids keeping its matches, 2 by walking the
+    // order's index testing it (for tests and the tool's diagnostics).
+    int filterDensity(const Condition& filter);
 
 private:
     struct FilterPlan;
@@ -62,7 +63,9 @@ private:
     std::vector<Record> readIds(const std::vector<std::int64_t>& ids);
     FilterPlan& planFor(const Condition& filter);
     OrderedKeys& sample();
-    int sparseLimit();
+    std::vector<std::int64_t> walkMatches(const std::vector<std::int64_t>& matches, Order order,
+                                          const Record* from, Direction direction, const Condition* filter,
+                                          int limit);
 
     std::unique_ptr<SqliteConnection> connection_;
     bool readOnly_ = false;
