@@ -1,13 +1,13 @@
 #pragma once
 
 #include "directory/TableListener.h"
+#include "widgets/DataSource.h"
 
 #include <QLineEdit>
 #include <QPointer>
 
 namespace tarvik {
 
-class DataSource;
 class Table;
 struct Field;
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "directory/TableListener.h"
+#include "widgets/DataSource.h"
 #include "widgets/GridColumns.h"
 
 #include <QAbstractScrollArea>
@@ -12,7 +13,6 @@ class QMenu;
 
 namespace tarvik {
 
-class DataSource;
 class Table;
 struct Field;
 
