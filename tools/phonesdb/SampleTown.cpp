@@ -106,8 +106,12 @@ SampleTown::SampleTown(std::uint64_t seed) : state_(seed)
     // Each seed gets its own street plan; a few big streets hold most people.
     int total = 0;
     for (size_t i = 0; i < kStreetNames.size(); ++i) {
-        const QString kind = pick(kStreetKinds, below(static_cast<int>(kStreetKinds.size())));
-        streets_.push_back(kind + QString::fromUtf16(kStreetNames[i]));
+        // An adjective agrees with "улица"; a name in the genitive suits any kind.
+        const QString name = QString::fromUtf16(kStreetNames[i]);
+        const QString kind = name.endsWith(QStringLiteral("АЯ"))
+                                 ? QStringLiteral("УЛ. ")
+                                 : pick(kStreetKinds, below(static_cast<int>(kStreetKinds.size())));
+        streets_.push_back(kind + name);
         total += 1 + 400 / static_cast<int>(i + 1) + below(20);
         streetWeights_.push_back(total);
     }
