@@ -1,5 +1,7 @@
 #include "forms/Unit2.h"
 
+#include "forms/Unit1.h"
+
 #include "directory/Table.h"
 #include "platform/Application.h"
 #include "platform/Cp1251.h"
@@ -73,6 +75,8 @@ TForm2::TForm2(QWidget* parent)
     DataSource1 = new tarvik::DataSource(this);
     DataSource1->setObjectName(QStringLiteral("DataSource1"));
     createControls();
+    if (Form1)
+        bind(Form1->Table1);
 }
 
 TForm2::~TForm2()
