@@ -109,12 +109,19 @@ void Table::Open()
 {
     if (d->store)
         return;
+    const QString path = d->databasePath.isEmpty() ? resolveDatabaseLocation(d->databaseName) : d->databasePath;
+    OpenOn(openStore(path));
+}
+
+void Table::OpenOn(std::unique_ptr<Store> store)
+{
+    if (d->store || !store)
+        return;
     const IndexDefinition* index =
         d->indexFieldNames.isEmpty() ? &indexFor(Order::Primary) : chooseIndex(d->indexFieldNames, false);
     if (!index)
         throw d->named(QStringLiteral("No index for fields '%1'").arg(d->indexFieldNames));
-    const QString path = d->databasePath.isEmpty() ? resolveDatabaseLocation(d->databaseName) : d->databasePath;
-    d->store = openStore(path);
+    d->store = std::move(store);
     d->index = index;
     d->lookupPath.drop();
     try {

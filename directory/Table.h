@@ -56,6 +56,9 @@ public:
     bool Active() const;
     void SetActive(bool active);
     void Open();
+    // Opens on a store the caller has already opened (a tool reading only,
+    // tests); does nothing when the table is open.
+    void OpenOn(std::unique_ptr<Store> store);
     void Close();
     int RecordCount();
 

@@ -118,10 +118,14 @@ void Table::Edit()
     }
     d->finishPendingEdit();
     d->requireWritable();
-    const std::optional<Record> fresh = d->store->readById(d->window.current().id);
-    if (!fresh)
+    // Locked first, so the values read are the ones the edit starts from.
+    const std::int64_t id = d->window.current().id;
+    d->store->lockRecord(id);
+    const std::optional<Record> fresh = d->store->readById(id);
+    if (!fresh) {
+        d->store->releaseLock();
         throw d->named(QStringLiteral("Record not found"));
-    d->store->lockRecord(fresh->id);
+    }
     d->window.replaceCurrent(*fresh);
     d->pending = *fresh;
     d->modified = false;
