@@ -40,7 +40,7 @@ KeyChange classify(QKeyEvent* event)
         return KeyChange::Other;
     const QString text = event->text();
     const bool commandKey = event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
-    if (!commandKey && !text.isEmpty() && text.at(0).isPrint())
+    if (!commandKey && !text.isEmpty() && QChar::isPrint(text.toUcs4().value(0)))
         return KeyChange::Typed;
     return KeyChange::None;
 }
