@@ -172,6 +172,26 @@ TEST(FilterCompiler, BlankTextIsNoCondition)
         EXPECT_FALSE(makeTestFilterCompiler().compile(u(blank)).has_value()) << '"' << blank << '"';
 }
 
+// Numbers take the decimal separator of the user's settings.
+TEST(FilterCompiler, NumbersUseTheDecimalSeparatorOfTheLocale)
+{
+    const QLocale saved;
+    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+    const FilterCompiler compiler = makeTestFilterCompiler();
+    EXPECT_EQ(compiler.compile(u("FIO=1,5")), text(FieldId::FIO, u("1,5")));
+    EXPECT_THROW(
+        {
+            try {
+                compiler.compile(u("NT=1.5"));
+            } catch (const Error& e) {
+                EXPECT_EQ(e.message(), u("Invalid filter expression character: '.'"));
+                throw;
+            }
+        },
+        Error);
+    QLocale::setDefault(saved);
+}
+
 struct BadText {
     QString text;
     QString message;
