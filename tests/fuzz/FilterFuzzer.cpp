@@ -2,8 +2,8 @@
 // compiler over the directory's fields and to the whole-number rule. Every
 // text must either compile to a well-formed condition or fail with one of the
 // compiler's messages; anything else aborts.
-#include "directory/FilterTestFields.h"
-
+#include "directory/FieldDefinitions.h"
+#include "directory/FilterCompiler.h"
 #include "directory/WholeNumber.h"
 #include "store/Error.h"
 
@@ -77,7 +77,16 @@ void checkComparison(const Comparison& c, const QString& text)
 
 void checkCompile(const QString& text)
 {
-    static const FilterCompiler compiler = testing::makeTestFilterCompiler();
+    static const std::vector<Field> fields = directoryFields();
+    static const FilterCompiler compiler(
+        [](const QString& name) -> const Field* {
+            for (const Field& f : fields) {
+                if (f.FieldName.compare(name, Qt::CaseInsensitive) == 0)
+                    return &f;
+            }
+            return nullptr;
+        },
+        QStringLiteral("Table1"));
     try {
         const std::optional<Condition> condition = compiler.compile(text);
         if (!condition)
