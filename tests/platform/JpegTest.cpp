@@ -1,6 +1,7 @@
 // Decoding the program's pictures, whole and scan by scan, and surviving
 // damaged ones.
 #include "platform/Jpeg.h"
+#include "assets/Assets.h"
 
 #include <QColor>
 #include <gtest/gtest.h>
@@ -135,6 +136,21 @@ TEST(Jpeg, DamagedPicturesGiveNothingAndDoNotCrash)
             EXPECT_EQ(scans, delivered) << name;
         }
     }
+}
+
+TEST(Jpeg, TheProgramsOwnPicturesDecodeAtTheirSizes)
+{
+    const std::vector<std::pair<QByteArray, QSize>> pictures = {
+        {assets::splashJpeg(), QSize(640, 503)},
+        {assets::authorPhotoJpeg(), QSize(774, 491)},
+        {assets::aboutJpeg(), QSize(574, 337)},
+    };
+    for (const auto& [data, size] : pictures)
+        EXPECT_EQ(decodeJpeg(data).size(), size);
+
+    QImage last;
+    EXPECT_GT(decodeJpegProgressively(assets::aboutJpeg(), [&](const QImage& scan) { last = scan; }), 1);
+    EXPECT_EQ(last, decodeJpeg(assets::aboutJpeg()));
 }
 
 }  // namespace
