@@ -59,7 +59,7 @@ QVariant valueOf(const CsvField& field, FieldId id, Encoding encoding)
     }
     const int width = widthOf(id);
     if (width > 0 && text.size() > width)
-        throw fieldError(field, id, QStringLiteral("%1 знаков, больше ширины поля %2").arg(text.size()).arg(width));
+        throw fieldError(field, id, QStringLiteral("длина %1 больше ширины поля %2").arg(text.size()).arg(width));
     return text;
 }
 
