@@ -80,8 +80,8 @@ int runProgram(const StartupOptions& options)
         ShowApplicationError(OpenFailureLead + QString::fromLocal8Bit(failure.what()));
     }
     if (!mainWindow) {
-        splash.reset();
         forgetWindows();
+        splash.reset();
         return 1;
     }
     Form1 = mainWindow.get();
@@ -95,8 +95,8 @@ int runProgram(const StartupOptions& options)
     Form10 = new TForm10(Form1);
 
     Form6->hide();
-    splash.reset();
     Form6 = nullptr;
+    splash.reset();
 
     Form2 = new TForm2(Form1);
     Form3 = new TForm3(Form1);

@@ -188,7 +188,7 @@ void TForm1::keyPressEvent(QKeyEvent* event)
 {
     // Keys that reach the window itself: with no control focused. Keys that
     // other controls let through are not the window's.
-    const QWidget* focused = QApplication::focusWidget();
+    const QWidget* focused = focusWidget();
     if (!focused || focused == this || focused == Central()) {
         if (event->key() == Qt::Key_F1) {
             tarvik::reportFailures([&] { FormKeyDown(event); });

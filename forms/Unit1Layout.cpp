@@ -194,6 +194,7 @@ void TForm1::buildControls()
     Label4 = label(form, "Label4", 248, 384, 0, 22);
     Label4->setFont(corsiva19);
     setColours(Label4, Red);
+    setStatusLine(QString());
 
     Bevel1 = panel(form, "Bevel1", 240, 386, 329, 25, QFrame::Panel | QFrame::Raised);
 

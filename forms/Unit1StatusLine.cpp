@@ -64,8 +64,12 @@ bool TForm1::handleStatusLine(QObject* watched)
 
 void TForm1::setStatusLine(const QString& text)
 {
+    // The label sizes itself to its text; an empty text is measured as one
+    // blank, so the label never shrinks to nothing.
     Label4->setText(text);
-    Label4->resize(Label4->sizeHint().width(), Label4->height());
+    const int width = text.isEmpty() ? Label4->fontMetrics().horizontalAdvance(QLatin1Char(' '))
+                                     : Label4->sizeHint().width();
+    Label4->resize(width, Label4->height());
 }
 
 void TForm1::FormMouseMove()

@@ -1,0 +1,192 @@
+// The start-up sequence run in-process: splash, window creation order, the
+// main window shown, the end with exit code 0, and exit code 1 without a
+// directory.
+#include "app/Startup.h"
+#include "forms/Unit1.h"
+#include "forms/Unit10.h"
+#include "forms/Unit11.h"
+#include "forms/Unit2.h"
+#include "forms/Unit3.h"
+#include "forms/Unit4.h"
+#include "forms/Unit5.h"
+#include "forms/Unit6.h"
+#include "forms/Unit7.h"
+#include "forms/Unit8.h"
+#include "forms/Unit9.h"
+#include "directory/Table.h"
+#include "platform/KeyboardLayouts.h"
+#include "platform/MessageBoxes.h"
+#include "store/Error.h"
+#include "support/TempStore.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace tarvik {
+namespace {
+
+class StartupTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        KeyboardLayouts::setCurrent(std::make_unique<InProcessLayouts>());
+        setBoxAnswerer([this](const BoxRequest& request) {
+            boxes.push_back(request);
+            return BoxReply{BoxAnswer::Ok, {}};
+        });
+    }
+    void TearDown() override { setBoxAnswerer({}); }
+
+    static void click(QWidget* target)
+    {
+        const QPointF at(10, 10);
+        QMouseEvent press(QEvent::MouseButtonPress, at, target->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, target->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                            Qt::NoModifier);
+        QApplication::sendEvent(target, &press);
+        QApplication::sendEvent(target, &release);
+    }
+
+    // Which of the windows exist at a moment of the start-up.
+    static QString existing()
+    {
+        QString names;
+        const std::pair<const char*, const void*> windows[] = {
+            {"1", Form1}, {"2", Form2}, {"3", Form3}, {"4", Form4},   {"5", Form5},   {"6", Form6},
+            {"7", Form7}, {"8", Form8}, {"9", Form9}, {"10", Form10}, {"11", Form11},
+        };
+        for (const auto& [name, window] : windows) {
+            if (window)
+                names += QString::fromLatin1(name) + u' ';
+        }
+        return names.trimmed();
+    }
+
+    TempStore store;
+    std::vector<BoxRequest> boxes;
+};
+
+TEST_F(StartupTest, SplashFirstThenTheWindowsInOrderThenTheMainWindowUntilItCloses)
+{
+    store.createWith({TempStore::row(1, QStringLiteral("ИВАНОВ И И"), 51, 10, 5, QStringLiteral("ЛЕНИНА")),
+                      TempStore::row(2, QStringLiteral("ПЕТРОВ П П"), 517, 3, 1, QStringLiteral("МИРА"))});
+    store.setAsPhones();
+
+    QString atSplashHidden, atSplashGone, atMainShown;
+    QStringList dialogOrder;
+    bool splashChecked = false, mainChecked = false;
+
+    StartupOptions options;
+    options.splashShown = [&](TForm6& splash) {
+        splashChecked = true;
+        EXPECT_EQ(existing(), QStringLiteral("6"));
+        EXPECT_TRUE(splash.isVisible());
+        EXPECT_TRUE(splash.windowFlags() & Qt::FramelessWindowHint);
+        EXPECT_EQ(splash.size(), QSize(633, 497));
+        EXPECT_EQ(splash.Image1->geometry(), QRect(0, 0, 633, 497));
+        EXPECT_EQ(splash.Image1->pixmap().size(), QSize(640, 503));
+        EXPECT_TRUE(splash.Timer1->isActive());
+        EXPECT_EQ(splash.Timer1->interval(), 3000);
+        // The timer's tick ends the wait; the splash stays until the first
+        // group of windows exists.
+        splash.Timer1Timer();
+        EXPECT_FALSE(splash.Timer1->isActive());
+        EXPECT_TRUE(splash.isVisible());
+        QObject::connect(&splash, &QObject::destroyed, [&] { atSplashGone = existing(); });
+        struct HideWatch : QObject {
+            QString* seen;
+            bool eventFilter(QObject*, QEvent* event) override
+            {
+                if (event->type() == QEvent::Hide && seen->isEmpty())
+                    *seen = existing();
+                return false;
+            }
+        };
+        auto* watch = new HideWatch;
+        watch->seen = &atSplashHidden;
+        watch->setParent(&splash);
+        splash.installEventFilter(watch);
+    };
+    options.mainWindowShown = [&](TForm1& window) {
+        mainChecked = true;
+        atMainShown = existing();
+        for (QObject* child : window.children()) {
+            if (auto* dialog = qobject_cast<QDialog*>(child))
+                dialogOrder << QString::fromLatin1(dialog->metaObject()->className());
+        }
+        EXPECT_TRUE(window.isVisible());
+        EXPECT_TRUE(window.Table1->Active());
+        EXPECT_EQ(window.Label1->text(), QStringLiteral("2  записей"));
+        window.close();
+    };
+
+    EXPECT_EQ(runProgram(options), 0);
+    EXPECT_TRUE(splashChecked);
+    EXPECT_TRUE(mainChecked);
+    EXPECT_EQ(QCoreApplication::applicationName(), QStringLiteral("Tarvik"));
+    EXPECT_EQ(atSplashHidden, QStringLiteral("1 6 7 8 9 10 11"));
+    EXPECT_EQ(atSplashGone, QStringLiteral("1 7 8 9 10 11"));
+    EXPECT_EQ(atMainShown, QStringLiteral("1 2 3 4 5 7 8 9 10 11"));
+    EXPECT_EQ(dialogOrder, QStringList({"TForm7", "TForm8", "TForm9", "TForm11", "TForm10", "TForm2", "TForm3",
+                                        "TForm4", "TForm5"}));
+    EXPECT_EQ(existing(), QString());
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(StartupTest, AClickOnTheSplashHidesItAtOnce)
+{
+    store.createWith({});
+    store.setAsPhones();
+    QString atSplashHidden;
+    StartupOptions options;
+    options.splashShown = [&](TForm6& splash) {
+        click(splash.Image1);
+        EXPECT_FALSE(splash.Timer1->isActive());
+        EXPECT_FALSE(splash.isVisible());
+        atSplashHidden = existing();
+    };
+    options.mainWindowShown = [](TForm1& window) {
+        EXPECT_EQ(window.Label1->text(), QStringLiteral("0  записей"));
+        window.close();
+    };
+    EXPECT_EQ(runProgram(options), 0);
+    EXPECT_EQ(atSplashHidden, QStringLiteral("6"));
+}
+
+TEST_F(StartupTest, WithoutADirectoryTheApplicationErrorEndsItWithOne)
+{
+    store.setAsPhones();  // names a file that does not exist
+    QString storeMessage;
+    try {
+        Table probe;
+        probe.SetDatabaseName(QStringLiteral("phones"));
+        probe.SetTableName(QStringLiteral("Phones"));
+        probe.Open();
+    } catch (const Error& failure) {
+        storeMessage = failure.message();
+    }
+    ASSERT_FALSE(storeMessage.isEmpty());
+
+    bool mainShown = false;
+    StartupOptions options;
+    options.splashShown = [](TForm6& splash) { splash.Timer1Timer(); };
+    options.mainWindowShown = [&](TForm1&) { mainShown = true; };
+    EXPECT_EQ(runProgram(options), 1);
+
+    EXPECT_FALSE(mainShown);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].kind, BoxRequest::Kind::ApplicationError);
+    EXPECT_TRUE(boxes[0].text.endsWith(storeMessage)) << boxes[0].text.toStdString();
+    EXPECT_GT(boxes[0].text.size(), storeMessage.size());
+    EXPECT_EQ(existing(), QString());
+    for (QWidget* window : QApplication::topLevelWidgets())
+        EXPECT_FALSE(window->isVisible() && qobject_cast<TForm1*>(window));
+}
+
+}  // namespace
+}  // namespace tarvik
