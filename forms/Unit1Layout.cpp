@@ -208,7 +208,9 @@ void TForm1::buildControls()
     DBGrid1->PopupMenu = PopupMenu1;
     DBGrid1->setCursor(Qt::PointingHandCursor);
 
+    // A single black border around the first/last buttons.
     Panel1 = panel(form, "Panel1", 36, 48, 97, 49, QFrame::Box | QFrame::Plain);
+    setColours(Panel1, Black);
     BitBtn1 = bitButton(Panel1, "BitBtn1", 7, 4, 35, 36, "first");
     BitBtn2 = bitButton(Panel1, "BitBtn2", 48, 4, 37, 36, "last");
 

@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Runs the real program on a virtual display over a sample directory and
+# saves pictures of the splash and of the main window for a person to look at:
+#   tests/forms/shots/make-main-shots.sh [BUILD_DIR] [OUTPUT_DIR]
+# BUILD_DIR holds the built program and phonesdb (default: build); the
+# pictures go to OUTPUT_DIR (default: a new temporary folder).
+set -euo pipefail
+
+source_dir=$(cd "$(dirname "$0")/../../.." && pwd)
+build_dir=${1:-$source_dir/build}
+out_dir=${2:-$(mktemp -d -t tarvik-main-shots.XXXXXX)}
+mkdir -p "$out_dir"
+command -v import >/dev/null || { echo "needs ImageMagick's import: scripts/install-deps shots" >&2; exit 1; }
+
+cmake --build "$build_dir" --target tarvik phonesdb -j2 >&2
+work=$(mktemp -d -t tarvik-main-store.XXXXXX)
+trap 'rm -rf "$work"' EXIT
+"$build_dir/tools/phonesdb/phonesdb" sample --db "$work/phones.sqlite" --count 812 >&2
+
+# One display for the whole run: the program, then the pictures.
+TARVIK_DB_PHONES=$work/phones.sqlite QT_QPA_PLATFORM=xcb LC_ALL=C.UTF-8 \
+  xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" bash -c '
+    set -eu
+    "$1" &
+    program=$!
+    sleep 1.5
+    import -window root "$2/splash.png"
+    sleep 4
+    import -window root "$2/main.png"
+    kill "$program"
+    wait "$program" || true
+  ' shots "$build_dir/app/tarvik" "$out_dir" >&2
+echo "$out_dir"
+ls "$out_dir" >&2
