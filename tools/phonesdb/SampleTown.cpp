@@ -45,6 +45,8 @@ constexpr std::array kNumberedPlaces = {
     u"МАГАЗИН №",  u"БИБЛИОТЕКА №",   u"ПАРИКМАХЕРСКАЯ №", u"ЖЭУ №",        u"ПОЖАРНАЯ ЧАСТЬ №",
     u"БАНЯ №",     u"СТОЛОВАЯ №",     u"ГАРАЖ №",          u"ЦЕХ №",         u"ОБЩЕЖИТИЕ №"};
 
+constexpr int kPlaceNumbers = 30;
+
 constexpr std::array kCompanyKinds = {u"ООО", u"ЗАО", u"ОАО", u"ИП", u"КАФЕ", u"ДК", u"ГОСТИНИЦА"};
 
 constexpr std::array kCompanyNames = {
@@ -79,6 +81,15 @@ QString pick(const List& list, int index)
     return QString::fromUtf16(list[static_cast<size_t>(index)]);
 }
 
+template <typename List>
+std::vector<QString> strings(const List& list)
+{
+    std::vector<QString> result;
+    for (const char16_t* text : list)
+        result.push_back(QString::fromUtf16(text));
+    return result;
+}
+
 QString femaleForm(const QString& male)
 {
     static const std::array kAddA = {u"ОВ", u"ЕВ", u"ЁВ", u"ИН", u"ЫН"};
@@ -90,6 +101,38 @@ QString femaleForm(const QString& male)
         return male.chopped(2) + QStringLiteral("АЯ");
     return male;
 }
+
+// Every text the generator uses, made once: a million names then cost
+// little more than copying shared strings.
+struct Vocabulary {
+    std::vector<QString> men, women, apostropheMen, apostropheWomen;
+    std::vector<QString> numberedPlaces;  // each place with the numbers 1..30
+    std::vector<QString> companies, offices, comments;
+
+    Vocabulary()
+        : men(strings(kSurnames)), apostropheMen(strings(kApostropheSurnames)), offices(strings(kOffices)),
+          comments(strings(kComments))
+    {
+        for (const QString& man : men)
+            women.push_back(femaleForm(man));
+        for (const QString& man : apostropheMen)
+            apostropheWomen.push_back(femaleForm(man));
+        for (const char16_t* place : kNumberedPlaces) {
+            for (int number = 1; number <= kPlaceNumbers; ++number)
+                numberedPlaces.push_back(QString::fromUtf16(place) + QString::number(number));
+        }
+        for (const char16_t* kind : kCompanyKinds) {
+            for (const char16_t* name : kCompanyNames)
+                companies.push_back(QString::fromUtf16(kind) + QStringLiteral(" \"") + QString::fromUtf16(name) + u'"');
+        }
+    }
+
+    static const Vocabulary& get()
+    {
+        static const Vocabulary instance;
+        return instance;
+    }
+};
 
 // Title case: "ИВАНОВ И.П." becomes "Иванов И.П.".
 QString titleCase(const QString& name)
@@ -138,14 +181,22 @@ bool SampleTown::chance(int perThousand)
 
 QString SampleTown::personName()
 {
-    QString surname = chance(3) ? pick(kApostropheSurnames, below(static_cast<int>(kApostropheSurnames.size())))
-                                : pick(kSurnames, below(static_cast<int>(kSurnames.size())));
-    if (chance(450))
-        surname = femaleForm(surname);
+    const Vocabulary& words = Vocabulary::get();
+    const bool apostrophe = chance(3);
+    const std::vector<QString>& men = apostrophe ? words.apostropheMen : words.men;
+    const int which = below(static_cast<int>(men.size()));
+    const QString& surname = chance(450) ? (apostrophe ? words.apostropheWomen : words.women)[which] : men[which];
     constexpr int initialCount = static_cast<int>(std::size(kInitials)) - 1;
-    QString name = surname + u' ' + QChar(kInitials[below(initialCount)]) + u'.';
-    if (!chance(40))
-        name += QChar(kInitials[below(initialCount)]) + QStringLiteral(".");
+    QString name;
+    name.reserve(surname.size() + 5);
+    name += surname;
+    name += u' ';
+    name += QChar(kInitials[below(initialCount)]);
+    name += u'.';
+    if (!chance(40)) {
+        name += QChar(kInitials[below(initialCount)]);
+        name += u'.';
+    }
     if (chance(10))
         return titleCase(name);
     if (chance(5))
@@ -155,16 +206,10 @@ QString SampleTown::personName()
 
 QString SampleTown::organisationName()
 {
-    switch (below(3)) {
-    case 0:
-        return pick(kNumberedPlaces, below(static_cast<int>(kNumberedPlaces.size())))
-               + QString::number(1 + below(30));
-    case 1:
-        return pick(kCompanyKinds, below(static_cast<int>(kCompanyKinds.size()))) + QStringLiteral(" \"")
-               + pick(kCompanyNames, below(static_cast<int>(kCompanyNames.size()))) + u'"';
-    default:
-        return pick(kOffices, below(static_cast<int>(kOffices.size())));
-    }
+    const Vocabulary& words = Vocabulary::get();
+    const std::vector<QString>* const kinds[] = {&words.numberedPlaces, &words.companies, &words.offices};
+    const std::vector<QString>& kind = *kinds[below(3)];
+    return kind[static_cast<size_t>(below(static_cast<int>(kind.size())))];
 }
 
 QString SampleTown::street()
@@ -190,8 +235,10 @@ Record SampleTown::next()
     // Organisations and private houses have no apartment.
     if (!organisation && chance(750))
         record[FieldId::Nko] = 1 + below(chance(200) ? 400 : 120);
-    if (chance(10))
-        record[FieldId::Comment] = pick(kComments, below(static_cast<int>(kComments.size())));
+    if (chance(10)) {
+        const std::vector<QString>& comments = Vocabulary::get().comments;
+        record[FieldId::Comment] = comments[static_cast<size_t>(below(static_cast<int>(comments.size())))];
+    }
     if (chance(5))
         record[FieldId::Ndd] = QString::number(1 + below(99)).rightJustified(2, u'0');
     return record;
