@@ -1,9 +1,57 @@
 #include "forms/Unit7.h"
 
+#include "assets/Assets.h"
+#include "forms/DelayedToolTips.h"
+#include "platform/Jpeg.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QScreen>
+
 TForm7* Form7 = nullptr;
 
 TForm7::TForm7(QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("Заставка"));
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setFixedSize(641, 505);
+
+    Image1 = new QLabel(this);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setGeometry(0, 0, 641, 505);
+    Image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Image1->setPixmap(QPixmap::fromImage(tarvik::decodeJpeg(tarvik::assets::splashJpeg())));
+    Image1->installEventFilter(this);
+
+    toolTips_ = new DelayedToolTips(500, 2500, this);
+    toolTips_->add(Image1, QStringLiteral("Кликни  на картинке для выхода"));
+}
+
+void TForm7::Image1Click()
+{
+    close();
+}
+
+bool TForm7::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == Image1 && event->type() == QEvent::MouseButtonRelease) {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::LeftButton && Image1->rect().contains(mouse->position().toPoint())) {
+            Image1Click();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TForm7::showEvent(QShowEvent* event)
+{
+    // Without a frame it cannot be moved, so centring once keeps it centred.
+    if (!shownBefore_) {
+        shownBefore_ = true;
+        if (const QScreen* screen = QGuiApplication::primaryScreen())
+            move(screen->availableGeometry().center() - rect().center());
+    }
+    QDialog::showEvent(event);
 }

@@ -2,12 +2,28 @@
 
 #include <QDialog>
 
-// The splash replay (placeholder until its window is built).
+class DelayedToolTips;
+class QLabel;
+
+// The splash replay: the start-up picture again, without a frame and without
+// a timer. It stays until the picture is clicked.
 class TForm7 : public QDialog {
     Q_OBJECT
 public:
     explicit TForm7(QWidget* parent = nullptr);
     int ShowModal() { return exec(); }
+
+    QLabel* Image1;  // Owned by the window.
+
+    void Image1Click();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    DelayedToolTips* toolTips_;  // Owned by the window.
+    bool shownBefore_ = false;
 };
 
 extern TForm7* Form7;

@@ -2,12 +2,24 @@
 
 #include <QDialog>
 
-// The licence text (placeholder until its window is built).
+class QListWidget;
+
+// The licence agreement, one line of text per list item.
 class TForm9 : public QDialog {
     Q_OBJECT
 public:
     explicit TForm9(QWidget* parent = nullptr);
     int ShowModal() { return exec(); }
+
+    QListWidget* ListBox1;  // Owned by the window.
+
+    static constexpr int ItemHeight = 16;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    bool shownBefore_ = false;
 };
 
 extern TForm9* Form9;

@@ -1,0 +1,75 @@
+// Not a check: shows each information screen on a real display and saves a
+// picture of it, for a person to compare with the layout. Run through
+// tests/forms/shots/make-info-shots.sh, which sets TARVIK_SHOTS_DIR.
+#include "forms/Unit11.h"
+#include "forms/Unit4.h"
+#include "forms/Unit7.h"
+#include "forms/Unit8.h"
+#include "forms/Unit9.h"
+#include "platform/Fonts.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QScreen>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace tarvik {
+namespace {
+
+void settle(int milliseconds)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < milliseconds)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+void save(QDialog& screen, const QDir& folder, const QString& name)
+{
+    screen.open();
+    settle(400);
+    EXPECT_TRUE(screen.grab().save(folder.filePath(name + QStringLiteral(".png"))));
+    // The whole desktop too, to see where the window stands.
+    EXPECT_TRUE(QGuiApplication::primaryScreen()->grabWindow(0).save(folder.filePath(name + QStringLiteral("-desktop.png"))));
+    screen.close();
+}
+
+TEST(InfoScreenShots, DISABLED_SaveEachScreen)
+{
+    const QString target = qEnvironmentVariable("TARVIK_SHOTS_DIR");
+    ASSERT_FALSE(target.isEmpty()) << "set TARVIK_SHOTS_DIR";
+    const QDir folder(target);
+    registerFontSubstitutions();
+
+    TForm4 author;
+    save(author, folder, QStringLiteral("form4-author"));
+    TForm8 about;
+    save(about, folder, QStringLiteral("form8-about"));
+    TForm9 licence;
+    save(licence, folder, QStringLiteral("form9-licence"));
+
+    TForm11 calendar;
+    calendar.open();
+    settle(300);
+    MonthCalendar* months = calendar.MonthCalendar1;
+    months->setSelection(QDate(2006, 5, 10), QDate(2006, 5, 24));
+    settle(200);
+    EXPECT_TRUE(calendar.grab().save(folder.filePath(QStringLiteral("form11-calendar.png"))));
+    calendar.close();
+
+    // The splash replay with its tooltip: rest the pointer on the picture.
+    TForm7 splash;
+    splash.open();
+    settle(300);
+    QCursor::setPos(splash.mapToGlobal(QPoint(320, 300)));
+    settle(900);
+    EXPECT_TRUE(QGuiApplication::primaryScreen()->grabWindow(0).save(folder.filePath(QStringLiteral("form7-splash-desktop.png"))));
+    EXPECT_TRUE(splash.grab().save(folder.filePath(QStringLiteral("form7-splash.png"))));
+    splash.close();
+}
+
+}  // namespace
+}  // namespace tarvik
