@@ -39,11 +39,18 @@ Widget* place(Widget* widget, const char* name, int left, int top, int width, in
     return widget;
 }
 
-QLabel* label(QWidget* parent, const char* name, const QString& text, int left, int top, int width, int height)
+// Our face for "MS Sans Serif" runs a little wider than the original, so a
+// caption grows from the side away from the box it names: captions left of
+// a box keep their right edge, the one above the name box its centre.
+enum class Anchor { Right, Centre };
+
+QLabel* label(QWidget* parent, const char* name, const QString& text, QRect place, Anchor anchor)
 {
-    QLabel* l = place(new QLabel(text, parent), name, left, top, width, height);
-    // The captions size themselves to their text, as the originals do.
-    l->resize(std::max(width, l->sizeHint().width()), height);
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(QLatin1String(name));
+    const int width = std::max(place.width(), l->sizeHint().width());
+    const int left = anchor == Anchor::Right ? place.right() + 1 - width : place.center().x() + 1 - width / 2;
+    l->setGeometry(left, place.top(), width, place.height());
     return l;
 }
 
@@ -87,9 +94,9 @@ TForm2::~TForm2()
 
 void TForm2::createControls()
 {
-    Label1 = label(this, "Label1", QStringLiteral("Фамилия\\Организация"), 92, 8, 121, 13);
+    Label1 = label(this, "Label1", QStringLiteral("Фамилия\\Организация"), {92, 8, 121, 13}, Anchor::Centre);
     DBEdit2 = box(this, "DBEdit2", DataSource1, "FIO", 28, 24, 257, 23);
-    Label3 = label(this, "Label3", QStringLiteral("№ телефона"), 142, 61, 63, 13);
+    Label3 = label(this, "Label3", QStringLiteral("№ телефона"), {142, 61, 63, 13}, Anchor::Right);
     DBEdit1 = box(this, "DBEdit1", DataSource1, "NT", 212, 56, 74, 22);
 
     GroupBox1 = place(new QGroupBox(QStringLiteral("Адрес"), this), "GroupBox1", 12, 80, 289, 97);
@@ -99,9 +106,9 @@ void TForm2::createControls()
         "QGroupBox#GroupBox1::title { subcontrol-origin: margin; subcontrol-position: top left;"
         " left: 7px; top: 0px; padding: 0px 1px; }"));
     DBEdit5 = box(GroupBox1, "DBEdit5", DataSource1, "Ul", 16, 24, 257, 22);
-    Label4 = label(GroupBox1, "Label4", QStringLiteral("Квартира"), 17, 68, 48, 13);
+    Label4 = label(GroupBox1, "Label4", QStringLiteral("Квартира"), {17, 68, 48, 13}, Anchor::Right);
     DBEdit4 = box(GroupBox1, "DBEdit4", DataSource1, "Nko", 72, 64, 57, 22);
-    Label2 = label(GroupBox1, "Label2", QStringLiteral("Дом"), 194, 68, 23, 13);
+    Label2 = label(GroupBox1, "Label2", QStringLiteral("Дом"), {194, 68, 23, 13}, Anchor::Right);
     DBEdit3 = box(GroupBox1, "DBEdit3", DataSource1, "Ndo", 224, 64, 49, 22);
     DBEdit3->setBevel(tarvik::DBEdit::Bevel::OuterOnly);
 

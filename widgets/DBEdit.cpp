@@ -321,22 +321,24 @@ bool DBEdit::writeOnLeaving()
     } catch (const Error& error) {
         setFocus(Qt::OtherFocusReason);
         selectAll();
-        // Shown once the mouse button that moved the focus is up again, so
-        // that no modal box opens in the middle of a click.
-        const QString message = error.message();
-        auto show = std::make_shared<std::function<void()>>();
-        *show = [this, message, show] {
-            if (QGuiApplication::mouseButtons() != Qt::NoButton) {
-                QTimer::singleShot(20, this, *show);
-                return;
-            }
-            ShowErrorBox(message);
-            setFocus(Qt::OtherFocusReason);
-            selectAll();
-        };
-        QTimer::singleShot(0, this, *show);
+        showRefusal(error.message());
         return false;
     }
+}
+
+// Shown once the mouse button that moved the focus is up again, so that no
+// modal box opens in the middle of a click.
+void DBEdit::showRefusal(const QString& message)
+{
+    QTimer::singleShot(0, this, [this, message] {
+        if (QGuiApplication::mouseButtons() != Qt::NoButton) {
+            QTimer::singleShot(20, this, [this, message] { showRefusal(message); });
+            return;
+        }
+        ShowErrorBox(message);
+        setFocus(Qt::OtherFocusReason);
+        selectAll();
+    });
 }
 
 bool DBEdit::focusNextPrevChild(bool next)

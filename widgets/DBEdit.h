@@ -63,6 +63,7 @@ private:
     // Writes a changed text when the focus leaves; on failure the focus comes
     // back, the text is selected and the error is shown. False on failure.
     bool writeOnLeaving();
+    void showRefusal(const QString& message);
     void applyFieldLimits();
 
     QPointer<DataSource> source_;
