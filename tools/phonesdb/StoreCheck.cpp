@@ -108,9 +108,9 @@ void checkValues(SqliteConnection& connection, CheckReport& report)
         const qint64 bad = connection.queryInt64(
             QStringLiteral("SELECT count(*) FROM Phones WHERE %1").arg(QLatin1String(rule.badWhere)));
         if (bad > 0) {
-            fault(report, QStringLiteral("значения: в %1 записях поле %2 %3")
-                              .arg(bad)
-                              .arg(QLatin1String(rule.column), QString::fromUtf8(rule.what)));
+            fault(report, QStringLiteral("значения: поле %1 %2; записей: %3")
+                              .arg(QLatin1String(rule.column), QString::fromUtf8(rule.what))
+                              .arg(bad));
             good = false;
         }
     }
@@ -151,7 +151,7 @@ void checkKeys(SqliteConnection& connection, CheckReport& report, bool repair)
     QStringList examples;
     for (size_t i = 0; i < stale.size() && i < kShownExamples; ++i)
         examples << QString::number(stale[i].id);
-    const QString found = QStringLiteral("ключевые столбцы FIO_key, Ul_key устарели в %1 записях (id %2%3)")
+    const QString found = QStringLiteral("ключевые столбцы FIO_key, Ul_key устарели; записей: %1 (id %2%3)")
                               .arg(stale.size())
                               .arg(examples.join(QStringLiteral(", ")),
                                    stale.size() > kShownExamples ? QStringLiteral(", …") : QString());
@@ -176,7 +176,7 @@ void checkKeys(SqliteConnection& connection, CheckReport& report, bool repair)
     }
     report.repairedKeys = report.staleKeys;
     report.lines << found;
-    report.lines << QStringLiteral("  пересчитаны: %1 записей").arg(report.repairedKeys);
+    report.lines << QStringLiteral("  пересчитано записей: %1").arg(report.repairedKeys);
 }
 
 }  // namespace

@@ -1,0 +1,133 @@
+// `phonesdb check`: integrity, structure, values and stale key columns, and
+// the repair of the keys.
+#include "store/Error.h"
+#include "store/SqliteConnection.h"
+#include "support/TempStore.h"
+#include "tools/QtPrinting.h"
+#include "tools/ToolProcess.h"
+#include "tools/phonesdb/StoreCheck.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+namespace tarvik::phonesdb {
+namespace {
+
+using test::runPhonesdb;
+
+QByteArray fileHash(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
+}
+
+class StoreCheck : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        store.createWith({
+            TempStore::row(1, QStringLiteral("ИВАНОВ И.П."), 20011, 12, 5, QStringLiteral("УЛ. ЛЕНИНА")),
+            TempStore::row(2, QStringLiteral("петров а.в."), 30522, 3, {}, QStringLiteral("ПР. МИРА")),
+            TempStore::row(3, QStringLiteral("ЁЛКИН Ё.Ё."), 60606, 9, 9, QString()),
+        });
+    }
+
+    void change(const QString& sql)
+    {
+        SqliteConnection connection(store.path(), SQLITE_OPEN_READWRITE);
+        connection.exec(sql);
+    }
+
+    bool reportHas(const CheckReport& report, const QString& text)
+    {
+        return report.lines.join(u'\n').contains(text);
+    }
+
+    TempStore store;
+};
+
+TEST_F(StoreCheck, FindsNothingWrongInAFreshStore)
+{
+    const CheckReport report = checkStore(store.path(), false);
+    EXPECT_EQ(report.faults, 0) << report.lines.join(u'\n').toStdString();
+    EXPECT_TRUE(reportHas(report, QStringLiteral("записей: 3")));
+    EXPECT_TRUE(reportHas(report, QStringLiteral("целостность файла: в порядке")));
+}
+
+TEST_F(StoreCheck, ReportsStaleKeysAndRepairsThemOnlyWhenAsked)
+{
+    change(QStringLiteral("UPDATE Phones SET FIO_key = 'x' WHERE N = 2; UPDATE Phones SET Ul_key = 'УЛ. ЛЕНИНА' WHERE N = 1"));
+    const QByteArray before = fileHash(store.path());
+
+    const CheckReport found = checkStore(store.path(), false);
+    EXPECT_EQ(found.faults, 1);
+    EXPECT_EQ(found.staleKeys, 2);
+    EXPECT_EQ(found.repairedKeys, 0);
+    EXPECT_TRUE(reportHas(found, QStringLiteral("устарели; записей: 2 (id 1, 2)")));
+    EXPECT_EQ(fileHash(store.path()), before) << "check without --repair changed the file";
+
+    const test::ToolRun failed = runPhonesdb({QStringLiteral("check"), QStringLiteral("--db"), store.path()});
+    EXPECT_EQ(failed.exitCode, 1);
+    EXPECT_EQ(failed.err.count('\n'), 1);
+
+    const test::ToolRun repaired =
+        runPhonesdb({QStringLiteral("check"), QStringLiteral("--db"), store.path(), QStringLiteral("--repair")});
+    EXPECT_EQ(repaired.exitCode, 0) << repaired.out.toStdString() << repaired.err.toStdString();
+    EXPECT_TRUE(repaired.out.contains("пересчитано записей: 2"));
+
+    EXPECT_EQ(checkStore(store.path(), false).faults, 0);
+    // The name order reads the repaired key again.
+    const Condition match = Condition::compare({FieldId::FIO, Comparison::Kind::Prefix, true, QStringLiteral("ПЕТ")});
+    const std::optional<Record> found2 = store.open()->findFirst(Order::Name, match, nullptr);
+    ASSERT_TRUE(found2);
+    EXPECT_EQ((*found2)[FieldId::N], QVariant(2));
+}
+
+TEST_F(StoreCheck, ReportsStructureAndValueFaults)
+{
+    const struct {
+        const char* name;
+        const char* sql;
+        const char* finding;
+    } cases[] = {
+        {"missing index", "DROP INDEX iName", "нет индекса iName"},
+        {"index of another shape", "DROP INDEX iPhone; CREATE INDEX iPhone ON Phones(NT)", "индекс iPhone устроен не так"},
+        {"name too wide", "UPDATE Phones SET FIO = 'АБВГДЕЁЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭ', FIO_key = 'абвгдеёжзийклмнопрстуфхцчшщъыьэ' WHERE N = 1",
+         "значения: поле FIO длиннее 30 знаков; записей: 1"},
+        {"text in a number", "UPDATE Phones SET NT = 'abc' WHERE N = 1", "значения: поле NT не 32-битное целое; записей: 1"},
+        {"number beyond 32 bits", "UPDATE Phones SET Ndo = 4294967296 WHERE N = 3", "значения: поле Ndo не 32-битное целое; записей: 1"},
+    };
+    for (const auto& c : cases) {
+        TempStore damaged;
+        damaged.createWith({TempStore::row(1, QStringLiteral("ИВАНОВ И.П."), 20011, 12, 5, QStringLiteral("УЛ. ЛЕНИНА")),
+                            TempStore::row(3, QStringLiteral("ЁЛКИН Ё.Ё."), 60606, 9, 9, QString())});
+        {
+            SqliteConnection connection(damaged.path(), SQLITE_OPEN_READWRITE);
+            connection.exec(QString::fromUtf8(c.sql));
+        }
+        const CheckReport report = checkStore(damaged.path(), false);
+        EXPECT_EQ(report.faults, 1) << c.name << "\n" << report.lines.join(u'\n').toStdString();
+        EXPECT_TRUE(report.lines.join(u'\n').contains(QString::fromUtf8(c.finding)))
+            << c.name << "\n" << report.lines.join(u'\n').toStdString();
+    }
+}
+
+TEST_F(StoreCheck, AFileThatIsNoDatabaseFails)
+{
+    const QString junk = store.folder() + QStringLiteral("/junk.sqlite");
+    QFile file(junk);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(8192, 'x'));
+    file.close();
+    EXPECT_THROW(checkStore(junk, false), Error);
+    const test::ToolRun run = runPhonesdb({QStringLiteral("check"), QStringLiteral("--db"), junk});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err.count('\n'), 1);
+}
+
+}  // namespace
+}  // namespace tarvik::phonesdb
