@@ -6,7 +6,10 @@
 #include "widgets/DBGrid.h"
 
 #include <QFontMetrics>
+#include <QContextMenuEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QTimer>
 #include <QScrollBar>
 #include <QVBoxLayout>
 #include <functional>
@@ -221,6 +224,25 @@ TEST_F(GridTest, AnyMouseButtonOnADataRowMakesItCurrent)
     click(viewport, grid->titleRect(1).center());
     click(viewport, QPoint(grid->columnWidth(0) / 2, viewport->height() + 50));
     EXPECT_EQ(bound.currentN(), 10);
+}
+
+TEST_F(GridTest, ARightClickShowsThePopupMenuForTheClickedRow)
+{
+    QMenu menu;
+    menu.addAction(QStringLiteral("Удалить"));
+    grid->PopupMenu = &menu;
+    int shownFor = 0;
+    QObject::connect(&menu, &QMenu::aboutToShow, [&] {
+        shownFor = bound.currentN();
+        QTimer::singleShot(0, &menu, &QMenu::close);
+    });
+    startAt(10);
+    const int expected = nAtRow(5);
+    const QPoint at = grid->rowRect(5).center();
+    sendMouse(grid->viewport(), QEvent::MouseButtonPress, at, Qt::RightButton, Qt::RightButton);
+    QContextMenuEvent request(QContextMenuEvent::Mouse, at, grid->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(grid->viewport(), &request);
+    EXPECT_EQ(shownFor, expected);
 }
 
 TEST_F(GridTest, LeftDoubleClickRunsTheFormsHandlerOnTheClickedRow)
