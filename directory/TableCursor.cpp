@@ -258,10 +258,15 @@ double Table::ApproximatePosition()
 {
     if (!d->store || d->window.isEmpty())
         return 0.0;
-    const Record& at = d->state == TableState::Insert && d->insertedBefore ? *d->insertedBefore : d->window.current();
-    if (d->state == TableState::Insert && !d->insertedBefore)
-        return 0.0;
-    return std::clamp(d->store->estimatePosition(d->index->order, at, d->activeFilter()), 0.0, 1.0);
+    // A new record has no place in the order yet: the record it stands before
+    // stands for it.
+    const Record* at = &d->window.current();
+    if (d->state == TableState::Insert) {
+        if (!d->insertedBefore)
+            return 0.0;
+        at = &*d->insertedBefore;
+    }
+    return std::clamp(d->store->estimatePosition(d->index->order, *at, d->activeFilter()), 0.0, 1.0);
 }
 
 void Table::MoveToApproximatePosition(double fraction)
