@@ -1,0 +1,38 @@
+#include "bench/BenchStores.h"
+
+#include "tools/phonesdb/CommandLine.h"
+#include "tools/phonesdb/StoreFiles.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+namespace tarvik::bench {
+
+QString scratchFolder()
+{
+    static QTemporaryDir folder;
+    return folder.path();
+}
+
+std::vector<BenchStore> benchStores()
+{
+    const QString cache = qEnvironmentVariable("TARVIK_BENCH_STORES");
+    std::vector<BenchStore> stores;
+    if (!cache.isEmpty()) {
+        for (int size : {1000, 100000, 1000000}) {
+            const QString path = QDir(cache).filePath(QStringLiteral("phones-%1.sqlite").arg(size));
+            if (QFileInfo::exists(path))
+                stores.push_back({size, path});
+        }
+        return stores;
+    }
+    for (int size : {1000, 100000}) {
+        const QString path = QDir(scratchFolder()).filePath(QStringLiteral("phones-%1.sqlite").arg(size));
+        phonesdb::writeSampleStore(path, size, phonesdb::kDefaultSampleSeed);
+        stores.push_back({size, path});
+    }
+    return stores;
+}
+
+}  // namespace tarvik::bench

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+#include <vector>
+
+namespace tarvik::bench {
+
+struct BenchStore {
+    int size;
+    QString path;
+};
+
+// The stores to measure: $TARVIK_BENCH_STORES/phones-<size>.sqlite for each
+// size there (bench/run makes them with `phonesdb sample`); without it,
+// small stores generated into a temporary folder for a quick run.
+std::vector<BenchStore> benchStores();
+
+// A folder for stores the benchmarks write; removed at exit.
+QString scratchFolder();
+
+}  // namespace tarvik::bench
