@@ -6,6 +6,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <optional>
 
 namespace tarvik::sqlText {
@@ -215,6 +216,13 @@ std::vector<QVariant> orderKeyValues(Order order, const Record& record)
     return {};
 }
 
+bool alwaysTrue(const Condition& condition)
+{
+    if (condition.type == Condition::Type::Compare)
+        return false;
+    return std::all_of(condition.children.begin(), condition.children.end(), alwaysTrue);
+}
+
 SqlQuery condition(const Condition& condition)
 {
     SqlQuery query;
@@ -345,9 +353,14 @@ SqlQuery matchKeys(const Condition& filter, int limit)
     return query;
 }
 
-QString keysFromId()
+SqlQuery keysFromId(const Condition* filter)
 {
-    return QStringLiteral("SELECT %1 FROM Phones WHERE id >= ? ORDER BY id LIMIT 1").arg(keyColumns());
+    // NOT INDEXED keeps the walk on row identities, where a filter's own
+    // index would gather every match to sort them.
+    SqlQuery query = filter ? condition(*filter) : SqlQuery{QStringLiteral("1"), {}};
+    query.sql = QStringLiteral("SELECT %1 FROM Phones NOT INDEXED WHERE id >= ? AND %2 ORDER BY id LIMIT 1")
+                    .arg(keyColumns(), query.sql);
+    return query;
 }
 
 QString keysById()

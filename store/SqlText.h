@@ -36,6 +36,9 @@ const QStringList& orderKeys(Order order);
 // store them).
 std::vector<QVariant> orderKeyValues(Order order, const Record& record);
 
+// Whether `condition` has no comparison at all (true for every record).
+bool alwaysTrue(const Condition& condition);
+
 // A condition as an SQL boolean expression ("1" for the empty one).
 SqlQuery condition(const Condition& condition);
 
@@ -57,8 +60,9 @@ SqlQuery matchIds(const Condition& filter, int limit);
 // (id, N, FIO_key, NT, Ul_key, Ndo, Nko), in no particular order.
 SqlQuery matchKeys(const Condition& filter, int limit);
 
-// The keys of matchKeys() for the first record whose id is at least `?`.
-QString keysFromId();
+// The keys of matchKeys() for the first record passing `filter` (null: any)
+// whose id is at least the value bound first; the filter's values follow.
+SqlQuery keysFromId(const Condition* filter);
 // The keys of matchKeys() for the record with id `?`.
 QString keysById();
 

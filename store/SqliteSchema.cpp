@@ -24,6 +24,7 @@ constexpr ColumnSpec kColumns[] = {
 constexpr const char* kIndexes[] = {"iPrimary", "iPhone", "iName", "iAddr"};
 
 struct ColumnFound {
+    QString name;
     QString type;
     bool notNull = false;
     bool hasDefault = false;
@@ -43,15 +44,17 @@ QString tableSql()
         "Ul_key TEXT NOT NULL DEFAULT '')");
 }
 
-// The text after the id in iName and iAddr changes no order (ids are unique);
-// it lets a case-sensitive prefix filter be decided inside the index.
+// The columns after the id change no order (ids are unique). They let a
+// filter be decided and a walk be read inside the index: a case-sensitive
+// prefix needs the text itself, and SQLite counts an index as covering only
+// when it holds the plain columns that the key expressions read.
 QString indexesSql()
 {
     return QStringLiteral(
-        "CREATE INDEX iPrimary ON Phones(ifnull(N,-4294967296), id);"
-        "CREATE INDEX iPhone ON Phones(ifnull(NT,-4294967296), id);"
+        "CREATE INDEX iPrimary ON Phones(ifnull(N,-4294967296), id, N);"
+        "CREATE INDEX iPhone ON Phones(ifnull(NT,-4294967296), id, NT);"
         "CREATE INDEX iName ON Phones(FIO_key, id, FIO);"
-        "CREATE INDEX iAddr ON Phones(Ul_key, ifnull(Ndo,-4294967296), ifnull(Nko,-4294967296), id, Ul);");
+        "CREATE INDEX iAddr ON Phones(Ul_key, ifnull(Ndo,-4294967296), ifnull(Nko,-4294967296), id, Ul, Ndo, Nko);");
 }
 
 QString dropIndexesSql()
@@ -70,6 +73,7 @@ void check(SqliteConnection& connection)
         SqliteStatement info = connection.prepareOnce(QStringLiteral("PRAGMA table_info(Phones)"));
         while (info.step()) {
             ColumnFound column;
+            column.name = info.text(1);
             column.type = info.text(2).trimmed().toUpper();
             column.notNull = info.int64(3) != 0;
             column.hasDefault = !info.isNull(4);
@@ -101,7 +105,7 @@ void check(SqliteConnection& connection)
             known = known || it.key() == QString::fromLatin1(spec.name).toLower();
         if (!known && it->notNull && !it->hasDefault) {
             throw Error(storeMessage::malformedTable(
-                path, QStringLiteral("лишнее обязательное поле %1").arg(it.key())));
+                path, QStringLiteral("лишнее обязательное поле %1").arg(it->name)));
         }
     }
 

@@ -22,16 +22,7 @@ namespace tarvik {
 namespace {
 
 constexpr int kBusyTimeoutMs = 3000;
-constexpr int kSampleProbes = 256;
-constexpr int kExactSampleLimit = 1024;
 constexpr std::size_t kPlansKept = 4;
-
-bool isTrivial(const Condition& condition)
-{
-    if (condition.type == Condition::Type::Compare)
-        return false;
-    return std::all_of(condition.children.begin(), condition.children.end(), isTrivial);
-}
 
 std::unique_ptr<SqliteConnection> openConnection(const QString& path, int flags)
 {
@@ -50,34 +41,7 @@ bool refusesWriting(int code)
     return primary == SQLITE_CANTOPEN || primary == SQLITE_READONLY || primary == SQLITE_PERM;
 }
 
-OrderedKeys::Keys readKeys(const SqliteStatement& statement)
-{
-    OrderedKeys::Keys keys;
-    keys.id = statement.int64(0);
-    keys.n = statement.int64(1);
-    keys.fio = statement.bytes(2);
-    keys.nt = statement.int64(3);
-    keys.ul = statement.bytes(4);
-    keys.ndo = statement.int64(5);
-    keys.nko = statement.int64(6);
-    return keys;
-}
-
 }  // namespace
-
-// How the pages of one filter are read, chosen by how many records match:
-//  - few: their keys are held and sorted in memory, pages come from there;
-//  - some: their ids are held, and a page walks the order's index (ids only,
-//    no row read) keeping the ids that match;
-//  - many: a page walks the order's index testing the filter on each row.
-struct SqliteStore::FilterPlan {
-    enum class Kind { Few, Some, Many };
-    Condition filter;
-    std::uint64_t counter = 0;
-    Kind kind = Kind::Many;
-    std::unique_ptr<OrderedKeys> few;
-    std::vector<std::int64_t> some;  // sorted
-};
 
 SqliteStore::SqliteStore(const QString& path, Access access)
 {
@@ -175,7 +139,7 @@ std::vector<Record> SqliteStore::read(Order order, const Record* from, Direction
 {
     if (limit <= 0)
         return {};
-    if (filter && isTrivial(*filter))
+    if (filter && sqlText::alwaysTrue(*filter))
         filter = nullptr;
     if (filter) {
         FilterPlan& plan = planFor(*filter);
@@ -197,7 +161,7 @@ std::vector<Record> SqliteStore::read(Order order, const Record* from, Direction
 std::optional<Record> SqliteStore::findFirst(Order order, const Condition& match, const Condition* filter)
 {
     Condition both = Condition::all({match});
-    if (filter && !isTrivial(*filter))
+    if (filter && !sqlText::alwaysTrue(*filter))
         both.children.push_back(*filter);
     const SqlQuery query = sqlText::first(order, both);
     SqliteStatement statement = connection_->prepare(query.sql);
@@ -277,10 +241,8 @@ SqliteStore::FilterPlan& SqliteStore::planFor(const Condition& filter)
         std::vector<OrderedKeys::Keys> matches;
         matches.reserve(ids.size());
         for (std::int64_t id : ids) {
-            SqliteStatement statement = connection_->prepare(sqlText::keysById());
-            statement.bindInt64(1, id);
-            if (statement.step())
-                matches.push_back(readKeys(statement));
+            if (std::optional<OrderedKeys::Keys> keys = keysById(id))
+                matches.push_back(std::move(*keys));
         }
         plan->few = std::make_unique<OrderedKeys>(std::move(matches));
     }
@@ -291,92 +253,33 @@ SqliteStore::FilterPlan& SqliteStore::planFor(const Condition& filter)
     return *plans_.front();
 }
 
+OrderedKeys::Keys SqliteStore::readKeys(const SqliteStatement& statement)
+{
+    OrderedKeys::Keys keys;
+    keys.id = statement.int64(0);
+    keys.n = statement.int64(1);
+    keys.fio = statement.bytes(2);
+    keys.nt = statement.int64(3);
+    keys.ul = statement.bytes(4);
+    keys.ndo = statement.int64(5);
+    keys.nko = statement.int64(6);
+    return keys;
+}
+
+std::optional<OrderedKeys::Keys> SqliteStore::keysById(std::int64_t id)
+{
+    SqliteStatement statement = connection_->prepare(sqlText::keysById());
+    statement.bindInt64(1, id);
+    if (!statement.step())
+        return std::nullopt;
+    return readKeys(statement);
+}
+
 int SqliteStore::filterDensity(const Condition& filter)
 {
-    if (isTrivial(filter))
+    if (sqlText::alwaysTrue(filter))
         return 2;
     return static_cast<int>(planFor(filter).kind);
-}
-
-OrderedKeys& SqliteStore::sample()
-{
-    const std::uint64_t counter = changeCounter();
-    if (sample_ && sampleCounter_ == counter)
-        return *sample_;
-
-    std::vector<OrderedKeys::Keys> rows;
-    {
-        const SqlQuery all = sqlText::matchKeys(Condition{}, kExactSampleLimit);
-        SqliteStatement statement = connection_->prepare(all.sql);
-        statement.bindAll(all.params);
-        while (statement.step())
-            rows.push_back(readKeys(statement));
-    }
-    if (rows.size() >= std::size_t(kExactSampleLimit)) {
-        // Too many to hold: probe evenly spread row identities instead.
-        rows.clear();
-        const qint64 low = connection_->queryInt64(QStringLiteral("SELECT min(id) FROM Phones"));
-        const qint64 high = connection_->queryInt64(QStringLiteral("SELECT max(id) FROM Phones"));
-        const QString probe = sqlText::keysFromId();
-        std::int64_t last = 0;
-        for (int i = 0; i < kSampleProbes; ++i) {
-            const qint64 id = low + qint64((double(i) + 0.5) * double(high - low + 1) / kSampleProbes);
-            SqliteStatement statement = connection_->prepare(probe);
-            statement.bindInt64(1, id);
-            if (statement.step()) {
-                OrderedKeys::Keys keys = readKeys(statement);
-                if (keys.id != last) {
-                    last = keys.id;
-                    rows.push_back(std::move(keys));
-                }
-            }
-        }
-    }
-    sample_ = std::make_unique<OrderedKeys>(std::move(rows));
-    sampleCounter_ = counter;
-    return *sample_;
-}
-
-double SqliteStore::estimatePosition(Order order, const Record& at, const Condition* filter)
-{
-    OrderedKeys* keys = nullptr;
-    if (filter && !isTrivial(*filter))
-        keys = planFor(*filter).few.get();
-    if (!keys)
-        keys = &sample();
-    if (keys->size() <= 1)
-        return 0.0;
-    const double rank = double(keys->rank(order, at));
-    return std::clamp(rank / double(keys->size() - 1), 0.0, 1.0);
-}
-
-std::optional<Record> SqliteStore::recordNear(Order order, double fraction, const Condition* filter)
-{
-    if (filter && isTrivial(*filter))
-        filter = nullptr;
-    const auto firstOrLast = [&](Direction direction) -> std::optional<Record> {
-        std::vector<Record> rows = read(order, nullptr, direction, filter, 1);
-        return rows.empty() ? std::nullopt : std::optional<Record>(std::move(rows.front()));
-    };
-    if (fraction <= 0.0)
-        return firstOrLast(Direction::Forward);
-    if (fraction >= 1.0)
-        return firstOrLast(Direction::Backward);
-
-    if (filter) {
-        if (OrderedKeys* few = planFor(*filter).few.get()) {
-            const std::optional<OrderedKeys::Keys> keys = few->at(order, fraction);
-            return keys ? readById(keys->id) : std::nullopt;
-        }
-    }
-    const std::optional<OrderedKeys::Keys> keys = sample().at(order, fraction);
-    if (!keys)
-        return firstOrLast(Direction::Forward);
-    const Record position = OrderedKeys::positionBefore(*keys);
-    std::vector<Record> rows = read(order, &position, Direction::Forward, filter, 1);
-    if (!rows.empty())
-        return std::move(rows.front());
-    return firstOrLast(Direction::Backward);
 }
 
 std::uint64_t SqliteStore::changeCounter()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/OrderedKeys.h"
 #include "store/Store.h"
 
 #include <QString>
@@ -10,8 +11,8 @@
 
 namespace tarvik {
 
-class OrderedKeys;
 class SqliteConnection;
+class SqliteStatement;
 
 // The directory table stored in one SQLite file (WAL journal, durable
 // commits). Orders are read by keyset through their indexes; filtered pages
@@ -54,15 +55,32 @@ public:
     int filterDensity(const Condition& filter);
 
 private:
-    struct FilterPlan;
+    // How the pages of one filter are read, chosen by how many records match:
+    //  - few: their keys are held and sorted in memory, pages come from there;
+    //  - some: their ids are held, and a page walks the order's index (ids only,
+    //    no row read) keeping the ids that match;
+    //  - many: a page walks the order's index testing the filter on each row.
+    struct FilterPlan {
+        enum class Kind { Few, Some, Many };
+        Condition filter;
+        std::uint64_t counter = 0;
+        Kind kind = Kind::Many;
+        std::unique_ptr<OrderedKeys> few;
+        std::vector<std::int64_t> some;       // sorted
+        std::unique_ptr<OrderedKeys> sample;  // of the matches, for positions; built on first use
+    };
 
     void ensureWritable() const;
     void finishWrite(bool lockWasHeld);
-    void failWrite(bool lockWasHeld, bool keepLock);
     [[noreturn]] void rethrowWriteFailure(const Record* record);
     std::vector<Record> readIds(const std::vector<std::int64_t>& ids);
     FilterPlan& planFor(const Condition& filter);
-    OrderedKeys& sample();
+    static OrderedKeys::Keys readKeys(const SqliteStatement& statement);
+    std::optional<OrderedKeys::Keys> keysById(std::int64_t id);
+    // Keys of records spread evenly over those passing `filter` (all when
+    // null), exact when they are few: what positions are estimated from.
+    OrderedKeys& sampleOf(const Condition* filter);
+    std::unique_ptr<OrderedKeys> probeSample(const Condition* filter);
     std::vector<std::int64_t> walkMatches(const std::vector<std::int64_t>& matches, Order order,
                                           const Record* from, Direction direction, const Condition* filter,
                                           int limit);

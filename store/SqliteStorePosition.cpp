@@ -1,0 +1,112 @@
+// Where a record stands in a view, and which record stands at a fraction of
+// it: estimates for a scroll bar from a sample of the view's keys, never a
+// count over the table.
+#include "store/SqliteStore.h"
+
+#include "store/SqlText.h"
+#include "store/SqliteConnection.h"
+
+#include <algorithm>
+
+namespace tarvik {
+namespace {
+
+constexpr int kSampleProbes = 256;
+constexpr int kExactSampleLimit = 1024;
+
+}  // namespace
+
+std::unique_ptr<OrderedKeys> SqliteStore::probeSample(const Condition* filter)
+{
+    // Evenly spread row identities, each leading to the next record that
+    // passes: a sample of the view as random as the ids are to its order.
+    std::vector<OrderedKeys::Keys> rows;
+    const qint64 low = connection_->queryInt64(QStringLiteral("SELECT min(id) FROM Phones"));
+    const qint64 high = connection_->queryInt64(QStringLiteral("SELECT max(id) FROM Phones"));
+    const SqlQuery probe = sqlText::keysFromId(filter);
+    std::int64_t last = 0;
+    for (int i = 0; i < kSampleProbes; ++i) {
+        const qint64 id = low + qint64((double(i) + 0.5) * double(high - low + 1) / kSampleProbes);
+        if (id <= last)
+            continue;
+        SqliteStatement statement = connection_->prepare(probe.sql);
+        statement.bindInt64(1, id);
+        statement.bindAll(probe.params, 2);
+        if (statement.step()) {
+            rows.push_back(readKeys(statement));
+            last = rows.back().id;
+        }
+    }
+    return std::make_unique<OrderedKeys>(std::move(rows));
+}
+
+OrderedKeys& SqliteStore::sampleOf(const Condition* filter)
+{
+    if (filter && !sqlText::alwaysTrue(*filter)) {
+        FilterPlan& plan = planFor(*filter);
+        if (plan.kind == FilterPlan::Kind::Few)
+            return *plan.few;
+        if (!plan.sample && plan.kind == FilterPlan::Kind::Some) {
+            std::vector<OrderedKeys::Keys> rows;
+            const std::size_t step = std::max<std::size_t>(1, plan.some.size() / kSampleProbes);
+            for (std::size_t i = step / 2; i < plan.some.size(); i += step) {
+                if (std::optional<OrderedKeys::Keys> keys = keysById(plan.some[i]))
+                    rows.push_back(std::move(*keys));
+            }
+            plan.sample = std::make_unique<OrderedKeys>(std::move(rows));
+        }
+        if (!plan.sample)
+            plan.sample = probeSample(filter);
+        return *plan.sample;
+    }
+
+    const std::uint64_t counter = changeCounter();
+    if (sample_ && sampleCounter_ == counter)
+        return *sample_;
+    std::vector<OrderedKeys::Keys> rows;
+    {
+        const SqlQuery all = sqlText::matchKeys(Condition{}, kExactSampleLimit);
+        SqliteStatement statement = connection_->prepare(all.sql);
+        statement.bindAll(all.params);
+        while (statement.step())
+            rows.push_back(readKeys(statement));
+    }
+    sample_ = rows.size() < std::size_t(kExactSampleLimit) ? std::make_unique<OrderedKeys>(std::move(rows))
+                                                           : probeSample(nullptr);
+    sampleCounter_ = counter;
+    return *sample_;
+}
+
+double SqliteStore::estimatePosition(Order order, const Record& at, const Condition* filter)
+{
+    OrderedKeys& keys = sampleOf(filter);
+    if (keys.size() <= 1)
+        return 0.0;
+    const double rank = double(keys.rank(order, at));
+    return std::clamp(rank / double(keys.size() - 1), 0.0, 1.0);
+}
+
+std::optional<Record> SqliteStore::recordNear(Order order, double fraction, const Condition* filter)
+{
+    if (filter && sqlText::alwaysTrue(*filter))
+        filter = nullptr;
+    const auto firstOrLast = [&](Direction direction) -> std::optional<Record> {
+        std::vector<Record> rows = read(order, nullptr, direction, filter, 1);
+        return rows.empty() ? std::nullopt : std::optional<Record>(std::move(rows.front()));
+    };
+    if (fraction <= 0.0)
+        return firstOrLast(Direction::Forward);
+    if (fraction >= 1.0)
+        return firstOrLast(Direction::Backward);
+
+    const std::optional<OrderedKeys::Keys> keys = sampleOf(filter).at(order, fraction);
+    if (!keys)
+        return firstOrLast(Direction::Forward);
+    const Record position = OrderedKeys::positionBefore(*keys);
+    std::vector<Record> rows = read(order, &position, Direction::Forward, filter, 1);
+    if (!rows.empty())
+        return std::move(rows.front());
+    return firstOrLast(Direction::Backward);
+}
+
+}  // namespace tarvik
