@@ -41,12 +41,12 @@ QStringList aboutMemoLines()
         blanks(59) + QString(60, QLatin1Char('-')),
         blanks(60) + QStringLiteral("Tarvik:"),
         QString(),
-        memoLine(QStringLiteral("Версия  файла-"), 24, QStringLiteral("1.01")),
-        memoLine(QStringLiteral("Версия продукта-"), 18, QStringLiteral("1.00")),
+        memoLine(QStringLiteral("Версия  файла-"), 23, QStringLiteral("1.01")),
+        memoLine(QStringLiteral("Версия продукта-"), 21, QStringLiteral("1.00")),
         memoLine(QStringLiteral("Автор-"), 40, author.maker),
-        memoLine(QStringLiteral("Внутреннее имя-"), 20, QStringLiteral("Tarvik")),
-        memoLine(QStringLiteral("Оригинальное имя файла-"), 4, QStringLiteral("Tarvik.exe")),
-        memoLine(QStringLiteral("Дата разработки-"), 18, QStringLiteral("Февраль 2006")),
+        memoLine(QStringLiteral("Внутреннее имя-"), 22, QStringLiteral("Tarvik")),
+        memoLine(QStringLiteral("Оригинальное имя файла-"), 6, QStringLiteral("Tarvik.exe")),
+        memoLine(QStringLiteral("Дата разработки-"), 22, QStringLiteral("Февраль 2006")),
         QStringLiteral(" "),
         QString(),
     };
@@ -54,11 +54,12 @@ QStringList aboutMemoLines()
 
 QString aboutSentence()
 {
-    // Runs of blanks instead of line breaks: the panel wraps the words so
-    // that each line looks centred.
-    return blanks(120) + QStringLiteral("Tarvik  -  телефонный  справочник граждан и организаций") + blanks(24)
-           + QStringLiteral("города   Тальминска,   его   окрестностей") + blanks(43)
-           + QStringLiteral("и   Тальминского района.");
+    // Runs of blanks instead of line breaks. The panel carries the part of a
+    // run that does not fit on one line over to the start of the next, so the
+    // runs set each wrapped line into the middle of the panel.
+    return blanks(120) + QStringLiteral("Tarvik  -  телефонный  справочник  граждан  и  организаций  города") + blanks(24)
+           + QStringLiteral("Тальминска,   прилегающих   окрестностей") + blanks(43)
+           + QStringLiteral("а   также   и   всего   Тальминского   района.");
 }
 
 }  // namespace tarvik::assets

@@ -185,6 +185,13 @@ MonthCalendar::MonthCalendar(QWidget* parent) : QWidget(parent)
     next_->setAutoRaise(true);
     next_->setFocusPolicy(Qt::NoFocus);
     connect(next_, &QToolButton::clicked, this, [this] { scrollMonths(monthsShown()); });
+    for (QToolButton* arrow : {previous_, next_}) {
+        QPalette arrowPalette = arrow->palette();  // white arrows on the dark titles
+        arrowPalette.setColor(QPalette::ButtonText, Qt::white);
+        arrowPalette.setColor(QPalette::WindowText, Qt::white);
+        arrowPalette.setColor(QPalette::Button, titleColour.lighter(160));
+        arrow->setPalette(arrowPalette);
+    }
 
     first_ = firstOfMonth(QDate::currentDate());
     relayout();

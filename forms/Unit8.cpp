@@ -9,6 +9,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QTimer>
@@ -31,6 +32,63 @@ void paint(QWidget* widget, QPalette::ColorRole role, QColor colour)
 
 }  // namespace
 
+// --- SpacedTextPanel ----------------------------------------------------------
+
+QStringList SpacedTextPanel::wrap(const QString& text, const QFontMetrics& metrics, int width)
+{
+    QStringList lines;
+    QString line;
+    qsizetype i = 0;
+    while (i < text.size()) {
+        if (text[i] == QLatin1Char(' ')) {
+            // A blank that no longer fits ends the line; the blanks after it lead the next.
+            if (metrics.horizontalAdvance(line + QLatin1Char(' ')) <= width)
+                line += QLatin1Char(' ');
+            else {
+                lines.append(line);
+                line.clear();
+            }
+            ++i;
+            continue;
+        }
+        qsizetype end = text.indexOf(QLatin1Char(' '), i);
+        if (end < 0)
+            end = text.size();
+        const QString word = text.mid(i, end - i);
+        if (line.isEmpty() || metrics.horizontalAdvance(line + word) <= width) {
+            line += word;  // a word wider than the panel stands alone, cut at the edge
+            i = end;
+        } else {
+            lines.append(line);  // the blanks before the word stay behind, unseen
+            line.clear();
+        }
+    }
+    if (!line.isEmpty())
+        lines.append(line);
+    return lines;
+}
+
+QStringList SpacedTextPanel::wrappedLines() const
+{
+    return wrap(text(), fontMetrics(), contentsRect().width());
+}
+
+void SpacedTextPanel::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setClipRect(contentsRect());
+    painter.setFont(font());
+    painter.setPen(palette().color(QPalette::WindowText));
+    const QFontMetrics metrics = fontMetrics();
+    int baseline = contentsRect().top() + metrics.ascent();
+    for (const QString& line : wrappedLines()) {
+        painter.drawText(QPoint(contentsRect().left(), baseline), line);
+        baseline += metrics.lineSpacing();
+    }
+}
+
+// --- TForm8 -------------------------------------------------------------------
+
 TForm8::TForm8(QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("About Tarvik"));
@@ -52,13 +110,15 @@ TForm8::TForm8(QWidget* parent) : QDialog(parent)
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setGeometry(0, 336, 561, 137);
     Memo1->setReadOnly(true);
+    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Memo1->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     Memo1->setPlainText(tarvik::assets::aboutMemoLines().join(QLatin1Char('\n')));
     Memo1->setAutoFillBackground(true);
     paint(Memo1, QPalette::Base, scrollBarColour);
     paint(Memo1->viewport(), QPalette::Base, scrollBarColour);
 
-    Label1 = new QLabel(tarvik::assets::aboutSentence(), this);
+    Label1 = new SpacedTextPanel(tarvik::assets::aboutSentence(), this);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setTextFormat(Qt::PlainText);
     Label1->setGeometry(0, 472, 561, 105);

@@ -1,9 +1,26 @@
 #pragma once
 
 #include <QDialog>
+#include <QLabel>
+#include <QStringList>
 
-class QLabel;
 class QPlainTextEdit;
+
+// A word-wrapping text panel that breaks lines as the desktop the screen was
+// designed on did: a run of blanks that does not fit at the end of a line
+// goes on at the start of the next, so runs of blanks set words into place.
+class SpacedTextPanel : public QLabel {
+    Q_OBJECT
+public:
+    using QLabel::QLabel;
+
+    // The lines as drawn, with the blanks that lead each of them.
+    QStringList wrappedLines() const;
+    static QStringList wrap(const QString& text, const QFontMetrics& metrics, int width);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
 
 // The About screen: the program's picture, drawn scan by scan as it is
 // decoded the first time, the version memo and a text panel.
@@ -16,7 +33,7 @@ public:
     // Controls, owned by the window.
     QLabel* Image1;
     QPlainTextEdit* Memo1;
-    QLabel* Label1;
+    SpacedTextPanel* Label1;
     QWidget* Bevel1;  // an invisible spacer over the text panel that takes its clicks
 
     void Image1Click();

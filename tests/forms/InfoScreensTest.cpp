@@ -202,6 +202,45 @@ TEST_F(InfoScreensTest, AboutScreenLayoutMemoAndTextPanel)
     form.close();
 }
 
+TEST_F(InfoScreensTest, AboutTextPanelSetsItsWrappedLinesIntoTheMiddle)
+{
+    TForm8 form;
+    const QStringList lines = form.Label1->wrappedLines();
+    const QFontMetrics metrics = form.Label1->fontMetrics();
+    ASSERT_GE(lines.size(), 3);
+    EXPECT_TRUE(lines.first().trimmed().isEmpty());  // the 120 blanks open with an empty line
+    EXPECT_LE(lines.size() * metrics.lineSpacing(), form.Label1->height());
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const QString body = lines[i].trimmed();
+        const int left = metrics.horizontalAdvance(lines[i].left(lines[i].indexOf(body)));
+        const int right = form.Label1->width() - left - metrics.horizontalAdvance(body);
+        EXPECT_GE(right, 0) << i;
+        EXPECT_LE(std::abs(left - right), 60) << i << ": " << body.toStdString();
+    }
+    // Every word of the sentence is drawn.
+    EXPECT_EQ(lines.join(QLatin1Char(' ')).simplified(), assets::aboutSentence().simplified());
+}
+
+TEST_F(InfoScreensTest, TextPanelCarriesBlanksThatDoNotFitToTheNextLine)
+{
+    QFont font = namedFont(QStringLiteral("Liberation Mono"), 10);
+    const QFontMetrics metrics(font);
+    const int cell = metrics.horizontalAdvance(QLatin1Char('x'));
+    const struct { const char* text; int columns; QStringList lines; } cases[] = {
+        {"abc def", 10, {"abc def"}},
+        {"abc defgh", 6, {"abc ", "defgh"}},           // the word moves on, its blank stays behind
+        {"ab      cd", 5, {"ab   ", "  cd"}},          // five fit, one ends the line, two lead the next
+        {"abcdefghij kl", 5, {"abcdefghij", "kl"}},   // a word wider than the panel stands alone
+        {"        ab", 5, {"     ", "  ab"}},
+    };
+    for (const auto& c : cases) {
+        QStringList expected;
+        for (const QString& line : c.lines)
+            expected.append(line);
+        EXPECT_EQ(SpacedTextPanel::wrap(QString::fromLatin1(c.text), metrics, c.columns * cell), expected) << c.text;
+    }
+}
+
 TEST_F(InfoScreensTest, AboutScreenDrawsThePictureScanByScanTheFirstTime)
 {
     TForm8 form;
@@ -281,6 +320,19 @@ TEST_F(InfoScreensTest, LicenceListShows76LinesOf16PixelsEach)
     form.close();
     showAndSettle(form);
     EXPECT_EQ(form.ListBox1->currentRow(), 70);
+    form.close();
+}
+
+TEST_F(InfoScreensTest, EveryLicenceLineFitsTheListWithoutBeingCut)
+{
+    TForm9 form;
+    showAndSettle(form);
+    const QFontMetrics metrics(form.ListBox1->font());
+    const int room = form.ListBox1->viewport()->width() - 2;
+    for (int row = 0; row < form.ListBox1->count(); ++row) {
+        const QString text = form.ListBox1->item(row)->text();
+        EXPECT_LE(metrics.horizontalAdvance(text), room) << row << ": " << text.toStdString();
+    }
     form.close();
 }
 
