@@ -6,12 +6,15 @@ namespace tarvik::assets {
 
 namespace {
 
-// The pictures are compiled in, so a failure to read one is a broken build.
+// The pictures are compiled in, so a failure to read one is a broken build;
+// it is logged and the window goes without its picture.
 QByteArray resource(const QString& path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        qFatal("resource %s is missing from the program", qPrintable(path));
+    if (!file.open(QIODevice::ReadOnly)) {
+        qWarning("resource %s is missing from the program", qPrintable(path));
+        return {};
+    }
     return file.readAll();
 }
 
