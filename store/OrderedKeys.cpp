@@ -43,7 +43,40 @@ QVariant textValue(const QByteArray& key)
     return key.isEmpty() ? QVariant() : QVariant(QString::fromUtf8(key));
 }
 
+bool keysPass(const OrderedKeys::Keys& keys, const Condition& condition)
+{
+    if (condition.type == Condition::Type::And) {
+        return std::all_of(condition.children.begin(), condition.children.end(),
+                           [&](const Condition& child) { return keysPass(keys, child); });
+    }
+    const Comparison& c = condition.comparison;
+    const auto number = [&](std::int64_t key) { return key == c.value.toLongLong(); };
+    const auto text = [&](const QByteArray& key) {
+        const QByteArray constant = foldCase(c.value.toString()).toUtf8();
+        if (constant.isEmpty())
+            return c.kind == Comparison::Kind::Prefix || key.isEmpty();
+        return c.kind == Comparison::Kind::Prefix ? key.startsWith(constant) : key == constant;
+    };
+    switch (c.field) {
+    case FieldId::N: return number(keys.n);
+    case FieldId::NT: return number(keys.nt);
+    case FieldId::Ndo: return number(keys.ndo);
+    case FieldId::Nko: return number(keys.nko);
+    case FieldId::FIO: return text(keys.fio);
+    case FieldId::Ul: return text(keys.ul);
+    case FieldId::Comment:
+    case FieldId::Ndd: break;
+    }
+    return true;
+}
+
 }  // namespace
+
+std::size_t OrderedKeys::countPassing(const Condition& condition) const
+{
+    return std::size_t(std::count_if(rows_.begin(), rows_.end(),
+                                     [&](const Keys& keys) { return keysPass(keys, condition); }));
+}
 
 OrderedKeys::OrderedKeys(std::vector<Keys> rows) : rows_(std::move(rows)) {}
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/Condition.h"
 #include "store/Order.h"
 #include "store/Record.h"
 #include "store/Store.h"
@@ -42,6 +43,11 @@ public:
     // (Backward) `from` in `order`, nearest first; a null `from` starts at
     // the first (last) entry.
     std::vector<std::int64_t> page(Order order, const Record* from, Direction direction, int limit);
+
+    // How many entries pass `condition`, judged by their keys alone: text
+    // comparisons as if they ignored letter case, comparisons of fields
+    // without a key as passing. An upper bound for choosing plans.
+    std::size_t countPassing(const Condition& condition) const;
 
     // How many entries stand strictly before `at` in `order`.
     std::size_t rank(Order order, const Record& at);

@@ -288,6 +288,21 @@ SqlQuery orderIds(Order order, const Record* from, Direction direction, const Co
     return walk(QStringLiteral("id"), order, from, direction, narrowing ? &*narrowing : nullptr, 0);
 }
 
+std::optional<Condition> seekPart(Order order, const Condition& condition)
+{
+    std::optional<Condition> part = indexPart(order, condition);
+    if (part && order == Order::Address) {
+        // iAddr seeks by the street, or skips over the streets to a house;
+        // an apartment alone would mean reading the whole index.
+        const bool seekable = std::any_of(part->children.begin(), part->children.end(), [](const Condition& c) {
+            return c.comparison.field == FieldId::Ul || c.comparison.field == FieldId::Ndo;
+        });
+        if (!seekable)
+            return std::nullopt;
+    }
+    return part;
+}
+
 std::optional<Condition> indexPart(Order order, const Condition& condition)
 {
     // The fields whose SQL form reads only columns of the order's index
@@ -317,11 +332,12 @@ std::optional<Condition> indexPart(Order order, const Condition& condition)
     return Condition::all(std::move(parts));
 }
 
-SqlQuery matchIds(const Condition& filter, int limit)
+SqlQuery matchIds(const Condition& filter, int limit, std::optional<Order> through)
 {
     SqlQuery test = condition(filter);
     SqlQuery query;
-    query.sql = QStringLiteral("SELECT id FROM Phones WHERE %1 LIMIT ?").arg(test.sql);
+    const QString index = through ? QStringLiteral(" INDEXED BY ") + indexName(*through) : QString();
+    query.sql = QStringLiteral("SELECT id FROM Phones%1 WHERE %2 LIMIT ?").arg(index, test.sql);
     query.params = std::move(test.params);
     query.params.push_back(limit);
     return query;

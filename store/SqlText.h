@@ -54,8 +54,12 @@ SqlQuery first(Order order, const Condition& condition);
 SqlQuery orderIds(Order order, const Record* from, Direction direction, const Condition* filter);
 // The comparisons of `condition` on fields that `order`'s index holds.
 std::optional<Condition> indexPart(Order order, const Condition& condition);
-// The ids of up to `limit` records satisfying `filter`, in no particular order.
-SqlQuery matchIds(const Condition& filter, int limit);
+// The ids of up to `limit` records satisfying `filter`, in no particular
+// order, found through the index of `through` when given.
+SqlQuery matchIds(const Condition& filter, int limit, std::optional<Order> through = std::nullopt);
+// The comparisons of `condition` that `order`'s index can seek by (with the
+// others it holds); none when it can seek by none.
+std::optional<Condition> seekPart(Order order, const Condition& condition);
 // Up to `limit` records satisfying `filter`: id and every order's keys
 // (id, N, FIO_key, NT, Ul_key, Ndo, Nko), in no particular order.
 SqlQuery matchKeys(const Condition& filter, int limit);

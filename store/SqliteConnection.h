@@ -65,6 +65,8 @@ public:
 
     sqlite3* handle() const { return db_; }
     const QString& path() const { return path_; }
+    // The path that messages name, when the connection was opened by URI.
+    void setPath(const QString& path) { path_ = path; }
     bool readOnly() const;
 
     // Runs SQL text of one or more statements that return no rows.

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QUrl>
 
 #include <sqlite3.h>
 
@@ -59,8 +60,21 @@ SqliteStore::SqliteStore(const QString& path, Access access)
                 throw;
         }
     }
-    if (!connection_)
-        connection_ = openConnection(path, SQLITE_OPEN_READONLY);
+    if (!connection_) {
+        try {
+            connection_ = openConnection(path, SQLITE_OPEN_READONLY);
+        } catch (const SqliteFailure& failure) {
+            // A WAL file on a read-only medium: no shared-memory file can be
+            // made beside it, and no one can change it, so it is read as an
+            // unchanging file.
+            if (!refusesWriting(failure.code()) || QFileInfo(info.absolutePath()).isWritable())
+                throw;
+            const QString uri = QUrl::fromLocalFile(info.absoluteFilePath()).toString(QUrl::FullyEncoded) +
+                                QStringLiteral("?immutable=1");
+            connection_ = openConnection(uri, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);
+            connection_->setPath(path);
+        }
+    }
     readOnly_ = access == Access::ReadOnly || connection_->readOnly();
 }
 
@@ -224,7 +238,7 @@ SqliteStore::FilterPlan& SqliteStore::planFor(const Condition& filter)
 
     std::vector<std::int64_t> ids;
     {
-        const SqlQuery query = sqlText::matchIds(filter, someLimit);
+        const SqlQuery query = sqlText::matchIds(filter, someLimit, matchPath(filter));
         SqliteStatement statement = connection_->prepare(query.sql);
         statement.bindAll(query.params);
         while (statement.step())
@@ -273,6 +287,32 @@ std::optional<OrderedKeys::Keys> SqliteStore::keysById(std::int64_t id)
     if (!statement.step())
         return std::nullopt;
     return readKeys(statement);
+}
+
+std::optional<Order> SqliteStore::matchPath(const Condition& filter)
+{
+    // SQLite cannot tell how much of the table a prefix range covers, and
+    // would rather walk all names beginning with "И" than skip through the
+    // streets to a house number that none has. A sample of the table tells.
+    std::vector<std::pair<Order, Condition>> candidates;
+    for (Order order : {Order::Name, Order::Address, Order::Phone, Order::Primary}) {
+        if (std::optional<Condition> part = sqlText::seekPart(order, filter))
+            candidates.emplace_back(order, std::move(*part));
+    }
+    if (candidates.size() <= 1)
+        return candidates.empty() ? std::nullopt : std::optional<Order>(candidates.front().first);
+
+    OrderedKeys& sample = sampleOf(nullptr);
+    std::optional<Order> best;
+    std::size_t bestCount = 0;
+    for (const auto& [order, part] : candidates) {
+        const std::size_t count = sample.countPassing(part);
+        if (!best || count < bestCount) {
+            best = order;
+            bestCount = count;
+        }
+    }
+    return best;
 }
 
 int SqliteStore::filterDensity(const Condition& filter)

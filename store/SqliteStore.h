@@ -75,6 +75,8 @@ private:
     [[noreturn]] void rethrowWriteFailure(const Record* record);
     std::vector<Record> readIds(const std::vector<std::int64_t>& ids);
     FilterPlan& planFor(const Condition& filter);
+    // The index through which the matches of `filter` are gathered.
+    std::optional<Order> matchPath(const Condition& filter);
     static OrderedKeys::Keys readKeys(const SqliteStatement& statement);
     std::optional<OrderedKeys::Keys> keysById(std::int64_t id);
     // Keys of records spread evenly over those passing `filter` (all when
