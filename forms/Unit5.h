@@ -2,12 +2,61 @@
 
 #include <QDialog>
 
-// The partial-data search (placeholder until its window is built).
+class QGroupBox;
+class QLabel;
+class QPushButton;
+
+namespace tarvik {
+class Cp1251LineEdit;
+class Table;
+}  // namespace tarvik
+
+// The partial-data search "Поиск по неполным данным": narrows the main
+// window's table to the subscribers matching whatever the user knows of the
+// name and the address. The filter stays on after the dialog closes.
 class TForm5 : public QDialog {
     Q_OBJECT
 public:
     explicit TForm5(QWidget* parent = nullptr);
+    ~TForm5() override;
+
     int ShowModal() { return exec(); }
+
+    QLabel* Label1;
+    tarvik::Cp1251LineEdit* Edit1;  // name
+    QGroupBox* GroupBox1;
+    QLabel* Label3;
+    tarvik::Cp1251LineEdit* Edit2;  // street
+    QLabel* Label2;
+    tarvik::Cp1251LineEdit* Edit4;  // house
+    QLabel* Label4;
+    tarvik::Cp1251LineEdit* Edit5;  // apartment
+    QPushButton* Button1;
+    QPushButton* Button2;
+
+    void FormActivate();
+    void FormClose();
+    void Button1Click();
+    void Button2Click();
+
+    // Every way of closing (the button, the close box, done()) runs FormClose.
+    void done(int result) override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void createControls();
+    QWidget* mainWindow() const;
+    static tarvik::Table* table();
 };
+
+// The filter text for the filled boxes (a box is filled when it has any
+// character): FIO and Ul as prefixes, Ndo and Nko whole; apostrophes doubled;
+// two or more comparisons each in parentheses, joined by " and ". Empty when
+// every box is empty.
+QString partialDataFilter(const QString& name, const QString& street, const QString& house,
+                          const QString& apartment);
 
 extern TForm5* Form5;
