@@ -369,12 +369,12 @@ SqlQuery matchKeys(const Condition& filter, int limit)
     return query;
 }
 
-SqlQuery keysFromId(const Condition* filter)
+SqlQuery keysInIdRange(const Condition* filter)
 {
     // NOT INDEXED keeps the walk on row identities, where a filter's own
     // index would gather every match to sort them.
     SqlQuery query = filter ? condition(*filter) : SqlQuery{QStringLiteral("1"), {}};
-    query.sql = QStringLiteral("SELECT %1 FROM Phones NOT INDEXED WHERE id >= ? AND %2 ORDER BY id LIMIT 1")
+    query.sql = QStringLiteral("SELECT %1 FROM Phones NOT INDEXED WHERE id >= ? AND id < ? AND %2 ORDER BY id LIMIT 1")
                     .arg(keyColumns(), query.sql);
     return query;
 }

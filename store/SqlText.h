@@ -65,8 +65,9 @@ std::optional<Condition> seekPart(Order order, const Condition& condition);
 SqlQuery matchKeys(const Condition& filter, int limit);
 
 // The keys of matchKeys() for the first record passing `filter` (null: any)
-// whose id is at least the value bound first; the filter's values follow.
-SqlQuery keysFromId(const Condition* filter);
+// whose id is at least the value bound first and below the value bound
+// second; the filter's values follow.
+SqlQuery keysInIdRange(const Condition* filter);
 // The keys of matchKeys() for the record with id `?`.
 QString keysById();
 

@@ -18,24 +18,23 @@ constexpr int kExactSampleLimit = 1024;
 
 std::unique_ptr<OrderedKeys> SqliteStore::probeSample(const Condition* filter)
 {
-    // Evenly spread row identities, each leading to the next record that
-    // passes: a sample of the view as random as the ids are to its order.
+    // The first record passing in each of evenly spread slices of the row
+    // identities: a sample of the view as random as the ids are to its
+    // order, and never more than one pass over the table to gather.
     std::vector<OrderedKeys::Keys> rows;
     const qint64 low = connection_->queryInt64(QStringLiteral("SELECT min(id) FROM Phones"));
-    const qint64 high = connection_->queryInt64(QStringLiteral("SELECT max(id) FROM Phones"));
-    const SqlQuery probe = sqlText::keysFromId(filter);
-    std::int64_t last = 0;
-    for (int i = 0; i < kSampleProbes; ++i) {
-        const qint64 id = low + qint64((double(i) + 0.5) * double(high - low + 1) / kSampleProbes);
-        if (id <= last)
-            continue;
+    const qint64 high = connection_->queryInt64(QStringLiteral("SELECT max(id) FROM Phones")) + 1;
+    const SqlQuery probe = sqlText::keysInIdRange(filter);
+    qint64 sliceStart = low;
+    for (int i = 1; i <= kSampleProbes && sliceStart < high; ++i) {
+        const qint64 sliceEnd = std::max(sliceStart + 1, low + qint64(double(i) * double(high - low) / kSampleProbes));
         SqliteStatement statement = connection_->prepare(probe.sql);
-        statement.bindInt64(1, id);
-        statement.bindAll(probe.params, 2);
-        if (statement.step()) {
+        statement.bindInt64(1, sliceStart);
+        statement.bindInt64(2, sliceEnd);
+        statement.bindAll(probe.params, 3);
+        if (statement.step())
             rows.push_back(readKeys(statement));
-            last = rows.back().id;
-        }
+        sliceStart = sliceEnd;
     }
     return std::make_unique<OrderedKeys>(std::move(rows));
 }
