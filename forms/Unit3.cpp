@@ -1,9 +1,199 @@
 #include "forms/Unit3.h"
 
+#include "forms/Unit1.h"
+
+#include "directory/Table.h"
+#include "platform/Application.h"
+#include "platform/Fonts.h"
+#include "platform/MessageBoxes.h"
+#include "widgets/Cp1251LineEdit.h"
+
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QVariant>
+
 TForm3* Form3 = nullptr;
 
-TForm3::TForm3(QWidget* parent) : QDialog(parent)
+namespace {
+
+const QColor kSilver(0xC0, 0xC0, 0xC0);
+
+template <typename Widget>
+Widget* place(Widget* widget, const char* name, int left, int top, int width, int height)
 {
+    widget->setObjectName(QLatin1String(name));
+    widget->setGeometry(left, top, width, height);
+    return widget;
+}
+
+QLabel* label(QWidget* parent, const char* name, const QString& text, int left, int top, int width)
+{
+    auto* caption = new QLabel(text, parent);
+    // Captions size themselves to their text.
+    return place(caption, name, left, top, std::max(width, caption->sizeHint().width()), 13);
+}
+
+tarvik::Cp1251LineEdit* box(QWidget* parent, const char* name, int left, int top, int width)
+{
+    return place(new tarvik::Cp1251LineEdit(parent), name, left, top, width, 21);
+}
+
+// An empty address box stores its default; a filled one is handed over as
+// text for the table to convert.
+QVariant valueOr(const QString& text, const QVariant& empty)
+{
+    return text.isEmpty() ? empty : QVariant(text);
+}
+
+}  // namespace
+
+TForm3::TForm3(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                          | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
+{
+    setObjectName(QStringLiteral("Form3"));
     setWindowTitle(QStringLiteral("Добавление новой записи"));
     setFixedSize(289, 228);
+    setFont(tarvik::namedFont(QStringLiteral("MS Sans Serif"), 11));
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, kSilver);
+    pal.setColor(QPalette::Button, kSilver);
+    setPalette(pal);
+    setAutoFillBackground(true);
+    createControls();
+}
+
+TForm3::~TForm3()
+{
+    if (Form3 == this)
+        Form3 = nullptr;
+}
+
+void TForm3::createControls()
+{
+    Label1 = label(this, "Label1", QStringLiteral("Фамилия И О\\Организация"), 72, 8, 143);
+    Edit1 = box(this, "Edit1", 32, 24, 233);
+    Label3 = label(this, "Label3", QStringLiteral("№ телефона"), 72, 64, 63);
+    Edit2 = box(this, "Edit2", 144, 56, 121);
+
+    GroupBox1 = place(new QGroupBox(QStringLiteral("Адрес"), this), "GroupBox1", 8, 88, 273, 97);
+    // An etched frame with the caption set into its top line.
+    GroupBox1->setStyleSheet(QStringLiteral(
+        "QGroupBox#GroupBox1 { border: 2px groove #a0a0a0; margin-top: 6px; }"
+        "QGroupBox#GroupBox1::title { subcontrol-origin: margin; subcontrol-position: top left;"
+        " left: 7px; top: 0px; padding: 0px 1px; }"));
+    Label5 = label(GroupBox1, "Label5", QStringLiteral("Ул."), 16, 29, 17);
+    Edit3 = box(GroupBox1, "Edit3", 40, 24, 209);
+    Label2 = label(GroupBox1, "Label2", QStringLiteral("Дом"), 9, 67, 23);
+    Edit4 = box(GroupBox1, "Edit4", 40, 64, 49);
+    Label4 = label(GroupBox1, "Label4", QStringLiteral("Квартира"), 122, 66, 48);
+    Edit5 = box(GroupBox1, "Edit5", 184, 64, 65);
+
+    Button1 = place(new QPushButton(QStringLiteral("Добавить"), this), "Button1", 16, 192, 75, 25);
+    Button2 = place(new QPushButton(QStringLiteral("Закрыть"), this), "Button2", 200, 192, 75, 25);
+    for (QPushButton* button : {Button1, Button2}) {
+        button->setAutoDefault(false);  // neither button answers Enter
+        button->setDefault(false);
+    }
+    connect(Button1, &QPushButton::clicked, this, [this] { tarvik::reportFailures([this] { Button1Click(); }); });
+    connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
+
+    // Button1, Edit1, Edit2, Button2, then the group: Edit4, Edit5, Edit3.
+    QWidget::setTabOrder(Button1, Edit1);
+    QWidget::setTabOrder(Edit1, Edit2);
+    QWidget::setTabOrder(Edit2, Button2);
+    QWidget::setTabOrder(Button2, Edit4);
+    QWidget::setTabOrder(Edit4, Edit5);
+    QWidget::setTabOrder(Edit5, Edit3);
+}
+
+QWidget* TForm3::mainWindow() const
+{
+    if (parentWidget())
+        return parentWidget()->window();
+    return Form1;
+}
+
+// Each opening: centred over the main window wherever it stands, the boxes
+// emptied, the name box focused.
+void TForm3::FormActivate()
+{
+    if (QWidget* main = mainWindow(); main && main != this) {
+        const QRect frame = frameGeometry();
+        move(main->frameGeometry().center() - QPoint(frame.width() / 2, frame.height() / 2));
+    }
+    Edit1->clear();
+    Edit2->clear();
+    Edit3->clear();
+    Edit4->clear();
+    Edit5->clear();
+    Edit1->setFocus(Qt::ActiveWindowFocusReason);
+}
+
+void TForm3::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    FormActivate();
+}
+
+void TForm3::keyPressEvent(QKeyEvent* event)
+{
+    // No cancel button: Esc does not close the dialog.
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+// "Добавить".
+void TForm3::Button1Click()
+{
+    if (!Edit3->text().isEmpty())
+        Edit3->setText(tarvik::upperCased(Edit3->text()));
+    if (Edit1->text().isEmpty() || Edit2->text().isEmpty()) {
+        tarvik::ShowMessage(QStringLiteral("Необходимо обязательно заполнить поля - \"Фамилия\" и \"№ телефона\""));
+        return;
+    }
+    Edit1->setText(tarvik::upperCased(Edit1->text()));
+    if (!Form1)
+        return;
+    tarvik::Table& table = *Form1->Table1;
+
+    const QVariant house = valueOr(Edit4->text(), 0);
+    const QVariant apartment = valueOr(Edit5->text(), 0);
+    const QVariant street = valueOr(Edit3->text(), QStringLiteral("УЛ. 0"));
+
+    const int count = table.RecordCount();
+    table.Last();
+    table.Insert();
+    try {
+        table.SetFieldValues(QStringLiteral("FIO"), Edit1->text());
+        table.SetFieldValues(QStringLiteral("NT"), Edit2->text());
+        table.SetFieldValues(QStringLiteral("Ndo"), house);
+        table.SetFieldValues(QStringLiteral("Nko"), apartment);
+        table.SetFieldValues(QStringLiteral("Ul"), street);
+        table.SetFieldValues(QStringLiteral("N"), count + 2);
+        table.Post();
+    } catch (...) {
+        // A record refused half-way is dropped, so that no later operation
+        // stores it half-filled; the failure goes on to the error box.
+        try {
+            table.Cancel();
+        } catch (...) {
+            // The first failure is the one to report.
+        }
+        throw;
+    }
+    table.Refresh();
+    QLabel* countLine = Form1->Label1;
+    countLine->setText(QString::number(count + 1) + QStringLiteral("  записей"));
+    countLine->resize(countLine->sizeHint().width(), countLine->height());
+}
+
+void TForm3::Button2Click()
+{
+    close();
 }

@@ -2,12 +2,51 @@
 
 #include <QDialog>
 
-// The add dialog (placeholder until its window is built).
+class QGroupBox;
+class QLabel;
+class QPushButton;
+
+namespace tarvik {
+class Cp1251LineEdit;
+class Table;
+}  // namespace tarvik
+
+// The add dialog "Добавление новой записи": stores one new subscriber in the
+// main window's table and rewrites its record-count line. It stays open
+// after an add, with what was typed, so the user may add again.
 class TForm3 : public QDialog {
     Q_OBJECT
 public:
     explicit TForm3(QWidget* parent = nullptr);
+    ~TForm3() override;
+
     int ShowModal() { return exec(); }
+
+    QLabel* Label1;
+    tarvik::Cp1251LineEdit* Edit1;  // name
+    QLabel* Label3;
+    tarvik::Cp1251LineEdit* Edit2;  // telephone
+    QGroupBox* GroupBox1;
+    QLabel* Label5;
+    tarvik::Cp1251LineEdit* Edit3;  // street
+    QLabel* Label2;
+    tarvik::Cp1251LineEdit* Edit4;  // house
+    QLabel* Label4;
+    tarvik::Cp1251LineEdit* Edit5;  // apartment
+    QPushButton* Button1;
+    QPushButton* Button2;
+
+    void FormActivate();
+    void Button1Click();
+    void Button2Click();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void createControls();
+    QWidget* mainWindow() const;
 };
 
 extern TForm3* Form3;
