@@ -125,6 +125,12 @@ TEST_F(ImportExport, ImportsAndExportsEveryKindOfValue)
                          "4,ЁЛКИН Ё.Ё.,2147483647,,,Б-Р ПОБЕДЫ,\"\"\"\",\r\n"));
 }
 
+TEST_F(ImportExport, SkipsTheByteOrderMarkOfUtf8)
+{
+    EXPECT_EQ(importCsv(csvFile("\xEF\xBB\xBF" + kHeader + "2,Б,2,,,,,\n"), store.path(), Encoding::Utf8), 1);
+    EXPECT_EQ(store.open()->count(), 2);
+}
+
 TEST_F(ImportExport, Windows1251FilesRoundTrip)
 {
     const QByteArray utf8 = kHeader + "2,ЁЛКИН Ё.Ё. №1,5,,,«ПР.» МИРА,—,\n";

@@ -52,7 +52,12 @@ public:
         copy_ = file_.readAll();
         view_ = copy_;
     }
-    QByteArrayView bytes() const { return view_; }
+    // The contents, without the byte order mark that editors put before UTF-8.
+    QByteArrayView bytes(Encoding encoding) const
+    {
+        const QByteArrayView mark("\xEF\xBB\xBF");
+        return encoding == Encoding::Utf8 && view_.startsWith(mark) ? view_.sliced(mark.size()) : view_;
+    }
 
 private:
     QFile file_;
@@ -164,11 +169,11 @@ std::int64_t importCsv(const QString& csvPath, const QString& path, Encoding enc
         if (store->readOnly())
             throw Error(storeMessage::readOnly(path));
         std::int64_t records = 0;
-        refuseStoredNumbers(*store, checkRecords(file.bytes(), encoding, records));
+        refuseStoredNumbers(*store, checkRecords(file.bytes(encoding), encoding, records));
     }
 
     // Pass two: every record is known good; load them in one transaction.
-    CsvReader reader(file.bytes());
+    CsvReader reader(file.bytes(encoding));
     CsvRecord row;
     reader.next(row);  // the header
     BulkWriter writer(path);
