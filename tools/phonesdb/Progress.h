@@ -13,6 +13,9 @@ public:
     Progress(QString what, std::int64_t total, std::int64_t step = 100000);
 
     void advance(std::int64_t done);  // rows done so far
+    // Announces a step that follows the rows (building indexes), when the
+    // job is big enough for the step to take a while.
+    void stage(const QString& text);
 
 private:
     QString what_;

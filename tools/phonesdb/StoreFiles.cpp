@@ -79,7 +79,7 @@ QHash<int, std::int64_t> checkRecords(QByteArrayView bytes, Encoding encoding, s
         throw Error(QStringLiteral("строка 1: файл пуст, нет даже заголовка"));
     checkCsvHeader(row, encoding);
     QHash<int, std::int64_t> lineOfNumber;
-    Progress progress(QStringLiteral("import: проверено записей"), 0);
+    Progress progress(QStringLiteral("import: проверка"), 0);
     records = 0;
     while (reader.next(row)) {
         const Record record = recordFromCsv(row, encoding);
@@ -149,11 +149,12 @@ void writeSampleStore(const QString& path, std::int64_t count, std::uint64_t see
     try {
         BulkWriter writer(path);
         SampleTown town(seed);
-        Progress progress(QStringLiteral("sample: записано"), count);
+        Progress progress(QStringLiteral("sample"), count);
         for (std::int64_t i = 1; i <= count; ++i) {
             writer.add(town.next());
             progress.advance(i);
         }
+        progress.stage(QStringLiteral("строятся индексы"));
         writer.finish();
     } catch (...) {
         removeStoreFiles(path);
@@ -177,12 +178,13 @@ std::int64_t importCsv(const QString& csvPath, const QString& path, Encoding enc
     CsvRecord row;
     reader.next(row);  // the header
     BulkWriter writer(path);
-    Progress progress(QStringLiteral("import: записано"), 0);
+    Progress progress(QStringLiteral("import"), 0);
     std::int64_t added = 0;
     while (reader.next(row)) {
         writer.add(recordFromCsv(row, encoding));
         progress.advance(++added);
     }
+    progress.stage(QStringLiteral("строятся индексы"));
     writer.finish();
     return added;
 }
@@ -195,7 +197,7 @@ std::int64_t exportCsv(const QString& path, Encoding encoding, QIODevice& out)
             throw Error(QStringLiteral("не удалось записать вывод: %1").arg(out.errorString()));
     };
     write(csvHeaderLine());
-    Progress progress(QStringLiteral("export: записей"), store->count());
+    Progress progress(QStringLiteral("export"), store->count());
     std::int64_t written = 0;
     std::vector<Record> page = store->read(Order::Primary, nullptr, Direction::Forward, nullptr, kExportPage);
     while (!page.empty()) {
