@@ -29,8 +29,13 @@ BulkWriter::BulkWriter(const QString& path)
     if (empty) {
         // Pages added to an empty file need no journal copy, while the WAL
         // would write every one of them twice.
-        SqliteStatement mode = connection_->prepareOnce(QStringLiteral("PRAGMA journal_mode = DELETE"));
-        journalSwitched_ = mode.step() && mode.text(0).compare(QLatin1String("delete"), Qt::CaseInsensitive) == 0;
+        // Another program holding the file open keeps it in WAL: fine too.
+        try {
+            SqliteStatement mode = connection_->prepareOnce(QStringLiteral("PRAGMA journal_mode = DELETE"));
+            journalSwitched_ = mode.step() && mode.text(0).compare(QLatin1String("delete"), Qt::CaseInsensitive) == 0;
+        } catch (const SqliteFailure&) {
+            journalSwitched_ = false;
+        }
     }
     connection_->exec(QStringLiteral("BEGIN IMMEDIATE"));
     // Filling an empty table and indexing it afterwards is several times

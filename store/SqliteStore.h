@@ -18,6 +18,11 @@ class SqliteStatement;
 // commits). Orders are read by keyset through their indexes; filtered pages
 // walk the order's index when the filter's matches are dense and are served
 // from the sorted list of matches when they are few.
+//
+// SQLite locks the whole file for writing, so the record lock is the write
+// transaction itself: any write made while it is held commits it and ends
+// the lock, except a write refused for a duplicate number, which leaves the
+// lock held so that the edit can be corrected.
 class SqliteStore final : public Store {
 public:
     enum class Access { Normal, ReadOnly };

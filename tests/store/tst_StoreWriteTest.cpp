@@ -278,6 +278,22 @@ TEST(BulkWriter, AddsToAFilledStoreKeepingItsOrders)
     }
 }
 
+TEST(BulkWriter, FillsAStoreThatAnotherProgramHasOpen)
+{
+    TempStore temp;
+    temp.createEmpty();
+    auto reader = temp.open();
+    EXPECT_EQ(reader->count(), 0);
+    {
+        BulkWriter writer(temp.path());
+        for (const Record& r : fixtureRecords(50))
+            writer.add(r);
+        writer.finish();
+    }
+    EXPECT_EQ(reader->count(), 50);
+    EXPECT_EQ(reader->read(Order::Name, nullptr, Direction::Forward, nullptr, 100).size(), 50u);
+}
+
 TEST(BulkWriter, RefusesAMissingStore)
 {
     TempStore temp;
