@@ -9,6 +9,7 @@
 #include <QString>
 #include <QVariant>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -83,6 +84,11 @@ public:
     std::optional<Bookmark> GetBookmark() const;
     void GotoBookmark(const std::optional<Bookmark>& bookmark);
     void Refresh();
+    // Visits every record of the view in its order, reading the store a page
+    // at a time (an export of a million records), and leaves the table as
+    // First and Next until Eof would: at the last record with Eof set.
+    // Finishes the pending change first.
+    void ForEachRecord(const std::function<void(const Record&)>& visit);
 
     // Editing.
     void Insert();

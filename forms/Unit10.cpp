@@ -1,9 +1,284 @@
 #include "forms/Unit10.h"
 
+#include "forms/Unit1.h"
+
+#include "directory/Field.h"
+#include "directory/Table.h"
+#include "platform/Application.h"
+#include "platform/Clipboard.h"
+#include "platform/Fonts.h"
+#include "platform/KeyboardLayouts.h"
+#include "platform/MessageBoxes.h"
+#include "widgets/DBGrid.h"
+#include "widgets/DataSource.h"
+
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <algorithm>
+#include <vector>
+
 TForm10* Form10 = nullptr;
 
-TForm10::TForm10(QWidget* parent) : QDialog(parent)
+namespace {
+
+const QColor kSilver(0xC0, 0xC0, 0xC0);
+const QColor kLightGrey(0xD3, 0xD3, 0xD3);
+const QString kRussianLayout = QStringLiteral("00000419");
+const QString kLineEnd = QStringLiteral("\r\n");
+
+// A layout service that never shows the identifier looked for would keep the
+// stepping loops going for ever; no session has this many layouts.
+constexpr int kMostLayouts = 256;
+
+// After this many lines the text's final size is estimated and reserved, so
+// that a million lines are written without growing the text again and again.
+constexpr int kLinesBeforeReserving = 64;
+
+template <typename Widget>
+Widget* place(Widget* widget, const char* name, int left, int top, int width, int height)
 {
+    widget->setObjectName(QLatin1String(name));
+    widget->setGeometry(left, top, width, height);
+    return widget;
+}
+
+// Makes the Russian layout active; returns the layout that was active. With
+// no Russian layout, every layout is tried once and the starting one is
+// active again.
+QString switchToRussianLayout(tarvik::KeyboardLayouts& layouts)
+{
+    const QString start = layouts.activeLayoutName();
+    QString active = start;
+    for (int step = 0; active != kRussianLayout && step < kMostLayouts; ++step) {
+        layouts.activateNext();
+        active = layouts.activeLayoutName();
+        if (active == start)
+            break;
+    }
+    return start;
+}
+
+void switchBackTo(tarvik::KeyboardLayouts& layouts, const QString& start)
+{
+    for (int step = 0; layouts.activeLayoutName() != start && step < kMostLayouts; ++step)
+        layouts.activateNext();
+}
+
+void appendLine(QString& text, const tarvik::Record& record, const std::vector<tarvik::FieldId>& columns)
+{
+    for (const tarvik::FieldId field : columns) {
+        text += tarvik::textOf(record[field]);
+        text += QLatin1Char('\t');
+    }
+    text += kLineEnd;
+}
+
+// Moves the bar only when its percentage changes: a repaint per record would
+// cost more than the walk.
+class ProgressSteps {
+public:
+    ProgressSteps(QProgressBar& bar, int total) : bar_(bar), total_(std::max(total, 0)) {}
+
+    void written(int records)
+    {
+        const int position = std::min(records, total_);
+        const int percent = total_ > 0 ? int(qint64(position) * 100 / total_) : 0;
+        if (percent != percent_ || position == total_) {
+            percent_ = percent;
+            if (bar_.value() != position)
+                bar_.setValue(position);
+        }
+    }
+
+private:
+    QProgressBar& bar_;
+    int total_;
+    int percent_ = -1;
+};
+
+}  // namespace
+
+QString exportTitleLine(const tarvik::DBGrid& grid)
+{
+    QString line;
+    for (int column = 0; column < grid.columnCount(); ++column) {
+        line += grid.columnTitle(column);
+        line += QLatin1Char('\t');
+    }
+    return line + kLineEnd;
+}
+
+TForm10::TForm10(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                          | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
+{
+    setObjectName(QStringLiteral("Form10"));
     setWindowTitle(QStringLiteral("Экспорт данных в другие приложения"));
     setFixedSize(346, 153);
+    setFont(tarvik::namedFont(QStringLiteral("MS Sans Serif"), 11));
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, kSilver);
+    pal.setColor(QPalette::Button, kSilver);
+    setPalette(pal);
+    setAutoFillBackground(true);
+    createControls();
+    FormCreate();
+}
+
+TForm10::~TForm10()
+{
+    if (Form10 == this)
+        Form10 = nullptr;
+}
+
+void TForm10::createControls()
+{
+    Memo1 = place(new QPlainTextEdit(this), "Memo1", 0, 0, 345, 73);
+    Memo1->setReadOnly(true);
+    Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);  // the lines are laid out with blanks
+    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    QPalette memo = Memo1->palette();
+    memo.setColor(QPalette::Base, kLightGrey);
+    Memo1->setPalette(memo);
+    Memo1->setPlainText(QStringLiteral("            Данная операция копирует все записи,  отображаемые\n"
+                                       "        в таблице, в  буфер обмена. По ее  завершении,  эти  дан-\n"
+                                       "        ные  можно вставить    в    любой   текстовый   редактор  -\n"
+                                       "        ( MSExcel,  MSWord, notepad или любой аналогичный )."));
+
+    pb = place(new QProgressBar(this), "pb", 8, 80, 329, 33);
+    pb->setTextVisible(false);
+    setProgressMaximum(0);
+
+    Button1 = place(new QPushButton(QStringLiteral("Выполнить"), this), "Button1", 8, 120, 75, 25);
+    Button2 = place(new QPushButton(QStringLiteral("Отмена"), this), "Button2", 260, 120, 75, 25);
+    for (QPushButton* button : {Button1, Button2}) {
+        button->setAutoDefault(false);  // neither button answers Enter
+        button->setDefault(false);
+    }
+    connect(Button1, &QPushButton::clicked, this, [this] { tarvik::reportFailures([this] { Button1Click(); }); });
+    connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
+    QWidget::setTabOrder(Memo1, Button1);
+    QWidget::setTabOrder(Button1, Button2);
+}
+
+// A bar whose maximum is 0 would turn into a busy indicator; an empty
+// directory shows an empty bar instead.
+void TForm10::setProgressMaximum(int maximum)
+{
+    pb->setRange(0, std::max(maximum, 1));
+}
+
+void TForm10::FormCreate()
+{
+    pb->setValue(0);
+}
+
+void TForm10::FormClose()
+{
+    pb->setValue(0);
+}
+
+void TForm10::done(int result)
+{
+    FormClose();
+    QDialog::done(result);
+}
+
+// Centred over the main window at the first showing; later showings open
+// where the dialog was left.
+void TForm10::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (placed_)
+        return;
+    placed_ = true;
+    QWidget* main = parentWidget() ? parentWidget()->window() : static_cast<QWidget*>(Form1);
+    if (main && main != this) {
+        const QRect frame = frameGeometry();
+        move(main->frameGeometry().center() - QPoint(frame.width() / 2, frame.height() / 2));
+    }
+}
+
+void TForm10::keyPressEvent(QKeyEvent* event)
+{
+    // No cancel button: Esc does not close the dialog.
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+// "Выполнить".
+void TForm10::Button1Click()
+{
+    if (tarvik::MessageDlgWarningYesNo(QStringLiteral("Вы действительно хотите поместить данные в буфер обмена?"))
+        != tarvik::BoxAnswer::Yes)
+        return;
+    setProgressMaximum(RecordTotal);
+    pb->setValue(0);
+    if (!Form1 || !Form1->DBGrid1)
+        return;
+    tarvik::DBGrid& grid = *Form1->DBGrid1;
+    QString text = exportTitleLine(grid);
+
+    tarvik::Table* table = grid.GetDataSource() ? grid.GetDataSource()->DataSet() : nullptr;
+    if (!table || !table->Active()) {
+        tarvik::ShowMessage(QStringLiteral("Нет выборки!!!"));
+        return;
+    }
+
+    // However the copy ends, the grid comes back and the dialog closes before
+    // a failure is reported.
+    grid.hide();
+    try {
+        copyView(*table, grid, text);
+    } catch (...) {
+        grid.show();
+        close();
+        throw;
+    }
+    grid.show();
+    close();
+}
+
+void TForm10::copyView(tarvik::Table& table, const tarvik::DBGrid& grid, QString& text)
+{
+    std::vector<tarvik::FieldId> columns;
+    for (int column = 0; column < grid.columnCount(); ++column)
+        columns.push_back(grid.columnField(column).id);
+
+    const std::optional<tarvik::Bookmark> current = table.GetBookmark();
+
+    const int total = RecordTotal;
+    const qsizetype titleLength = text.size();
+    ProgressSteps progress(*pb, total);
+    int written = 0;
+    // First, then Next until Eof, a page of records per read.
+    table.ForEachRecord([&](const tarvik::Record& record) {
+        appendLine(text, record, columns);
+        ++written;
+        progress.written(written);
+        if (written == kLinesBeforeReserving && total > written) {
+            const qsizetype perLine = (text.size() - titleLength) / written + 1;
+            text.reserve(text.size() + perLine * (qsizetype(total - written) * 21 / 20 + 1));
+        }
+    });
+
+    tarvik::KeyboardLayouts& layouts = tarvik::KeyboardLayouts::current();
+    const QString startLayout = switchToRussianLayout(layouts);
+    tarvik::placeClipboardText(text);
+    switchBackTo(layouts, startLayout);
+
+    table.GotoBookmark(current);
+    pb->setValue(total);
+    tarvik::ShowMessage(QStringLiteral("Данные успешно скопированы в буфер обмена."));
+}
+
+void TForm10::Button2Click()
+{
+    close();
 }
