@@ -184,7 +184,8 @@ void ExportPeakMemory(benchmark::State& state, int count)
     for (auto _ : state) {
         const ProbeRun run = runProbe("export", store);
         if (!run.ok || run.exportMs == 0) {
-            state.SkipWithError(run.ok ? "the export did not finish" : run.failure.c_str());
+            const std::string failure = run.ok ? "the export did not finish" + lastLineOf(errorsFile()) : run.failure;
+            state.SkipWithError(failure.c_str());
             return;
         }
         state.SetIterationTime(run.exportMs / 1000.0);
