@@ -33,11 +33,14 @@ private:
 // One key to the focused grid with its repaint; `restart` puts the grid
 // back where the key can move again, outside the measured time.
 void gridKey(benchmark::State& state, int count, int key, Qt::KeyboardModifiers modifiers,
-             const std::function<bool(Table&)>& needsRestart, const std::function<void(Table&)>& restart)
+             const std::function<bool(Table&)>& needsRestart, const std::function<void(Table&)>& restart,
+             const QString& order = QString())
 {
     ProgramWindows& windows = ProgramWindows::at(count);
     windows.restoreStartState();
     Table& table = windows.table();
+    if (!order.isEmpty())
+        windows.runAndPaint([&] { table.SetIndexFieldNames(order); });
     RepaintTally tally;
     for (auto _ : state) {
         if (needsRestart(table)) {
@@ -63,6 +66,14 @@ void GridPageDown(benchmark::State& state, int count)
     gridKey(
         state, count, Qt::Key_PageDown, Qt::NoModifier, [](Table& t) { return t.Eof(); },
         [](Table& t) { t.First(); });
+}
+
+// In name order each page's rows lie scattered over the stored table.
+void GridPageDownByName(benchmark::State& state, int count)
+{
+    gridKey(
+        state, count, Qt::Key_PageDown, Qt::NoModifier, [](Table& t) { return t.Eof(); },
+        [](Table& t) { t.First(); }, QStringLiteral("FIO"));
 }
 
 // From the first record each time, so that every press really goes to the end.
@@ -151,6 +162,7 @@ void registerBrowseBenchmarks(int count)
     };
     add("GridDown", GridDown);
     add("GridPageDown", GridPageDown);
+    add("GridPageDownByName", GridPageDownByName);
     add("GridCtrlEnd", GridCtrlEnd);
     add("GridCtrlHome", GridCtrlHome);
     add("SortFromMenu", SortFromMenu);
