@@ -29,10 +29,19 @@ Widget* place(Widget* widget, const char* name, int left, int top, int width, in
     return widget;
 }
 
-// Captions size themselves to their text.
-QLabel* label(QWidget* parent, const char* name, const QString& text, int left, int top)
+// Captions size themselves to their text. Our face for MS Sans Serif is
+// wider than the original; a caption that would run under the box beside it
+// is set a little narrower.
+QLabel* label(QWidget* parent, const char* name, const QString& text, int left, int top, int room = 0)
 {
     auto* caption = new QLabel(text, parent);
+    if (room > 0) {
+        QFont narrower = caption->font();
+        for (int stretch = 95; caption->sizeHint().width() > room && stretch >= 75; stretch -= 5) {
+            narrower.setStretch(stretch);
+            caption->setFont(narrower);
+        }
+    }
     const QSize size = caption->sizeHint();
     return place(caption, name, left, top, size.width(), std::max(13, size.height()));
 }
@@ -106,7 +115,7 @@ void TForm5::createControls()
     Edit2 = box(GroupBox1, "Edit2", 48, 24, 217);
     Label2 = label(GroupBox1, "Label2", QStringLiteral("Дом"), 16, 67);
     Edit4 = box(GroupBox1, "Edit4", 48, 64, 49);
-    Label4 = label(GroupBox1, "Label4", QStringLiteral("Квартира"), 144, 67);
+    Label4 = label(GroupBox1, "Label4", QStringLiteral("Квартира"), 144, 67, 200 - 144 - 2);
     Edit5 = box(GroupBox1, "Edit5", 200, 64, 65);
 
     Button1 = place(new QPushButton(QStringLiteral("Найти"), this), "Button1", 16, 160, 75, 25);

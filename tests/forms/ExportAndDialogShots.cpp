@@ -1,0 +1,86 @@
+// Not a check: shows the add dialog, the partial-data search and the
+// clipboard export over the main window on a real display and saves
+// pictures of them, for a person to compare with the layouts. Run through
+// tests/forms/shots/make-dialog-shots.sh, which sets TARVIK_SHOTS_DIR.
+#include "forms/Unit1.h"
+#include "forms/Unit10.h"
+#include "forms/Unit3.h"
+#include "forms/Unit5.h"
+#include "platform/Fonts.h"
+#include "platform/KeyboardLayouts.h"
+#include "support/TempStore.h"
+#include "widgets/Cp1251LineEdit.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProgressBar>
+#include <QScreen>
+#include <gtest/gtest.h>
+
+namespace tarvik {
+namespace {
+
+void settle(int milliseconds)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < milliseconds)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+void save(QDialog& dialog, const QDir& folder, const QString& name)
+{
+    settle(400);
+    EXPECT_TRUE(dialog.grab().save(folder.filePath(name + QStringLiteral(".png"))));
+    // The whole desktop too, to see where the dialog stands over the main window.
+    EXPECT_TRUE(QGuiApplication::primaryScreen()->grabWindow(0).save(folder.filePath(name + QStringLiteral("-desktop.png"))));
+}
+
+TEST(DialogShots, DISABLED_SaveEachDialog)
+{
+    const QString target = qEnvironmentVariable("TARVIK_SHOTS_DIR");
+    ASSERT_FALSE(target.isEmpty()) << "set TARVIK_SHOTS_DIR";
+    const QDir folder(target);
+    registerFontSubstitutions();
+    KeyboardLayouts::setCurrent(std::make_unique<InProcessLayouts>());
+
+    TempStore store;
+    store.createWith({TempStore::row(1, QStringLiteral("ПЕТРОВ П П"), 517, 3, 1, QStringLiteral("МИРА")),
+                      TempStore::row(2, QStringLiteral("ИВАНОВ И И"), 51, 10, 5, QStringLiteral("ЛЕНИНА"))});
+    store.setAsPhones();
+    auto main = std::make_unique<TForm1>();
+    main->move(200, 150);
+    main->show();
+    settle(300);
+
+    auto* add = new TForm3(main.get());
+    add->open();
+    add->Edit1->setText(QStringLiteral("СИДОРОВА А П"));
+    add->Edit2->setText(QStringLiteral("2345"));
+    add->Edit3->setText(QStringLiteral("САДОВАЯ"));
+    add->Edit4->setText(QStringLiteral("12"));
+    add->Edit5->setText(QStringLiteral("7"));
+    save(*add, folder, QStringLiteral("form3-add"));
+    add->close();
+
+    auto* search = new TForm5(main.get());
+    search->open();
+    search->Edit1->setText(QStringLiteral("ИВ"));
+    search->Edit2->setText(QStringLiteral("ЛЕН"));
+    search->Edit4->setText(QStringLiteral("10"));
+    save(*search, folder, QStringLiteral("form5-partial-search"));
+    search->close();
+
+    auto* exporter = new TForm10(main.get());
+    exporter->open();
+    exporter->pb->setRange(0, 100);
+    exporter->pb->setValue(40);  // as it looks part-way through
+    save(*exporter, folder, QStringLiteral("form10-export"));
+    exporter->close();
+
+    main->close();
+}
+
+}  // namespace
+}  // namespace tarvik
