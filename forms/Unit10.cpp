@@ -98,9 +98,8 @@ private:
     int percent_ = -1;
 };
 
-}  // namespace
-
-QString exportTitleLine(const tarvik::DBGrid& grid)
+// Each column's title then a TAB, then CR LF.
+QString titleLine(const tarvik::DBGrid& grid)
 {
     QString line;
     for (int column = 0; column < grid.columnCount(); ++column) {
@@ -109,6 +108,8 @@ QString exportTitleLine(const tarvik::DBGrid& grid)
     }
     return line + kLineEnd;
 }
+
+}  // namespace
 
 TForm10::TForm10(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
@@ -223,7 +224,7 @@ void TForm10::Button1Click()
     if (!Form1 || !Form1->DBGrid1)
         return;
     tarvik::DBGrid& grid = *Form1->DBGrid1;
-    QString text = exportTitleLine(grid);
+    QString text = titleLine(grid);
 
     tarvik::Table* table = grid.GetDataSource() ? grid.GetDataSource()->DataSet() : nullptr;
     if (!table || !table->Active()) {

@@ -48,7 +48,4 @@ private:
     bool placed_ = false;  // centred over the main window at the first showing
 };
 
-// The export text's title line: each column's title then a TAB, then CR LF.
-QString exportTitleLine(const tarvik::DBGrid& grid);
-
 extern TForm10* Form10;

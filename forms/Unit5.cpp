@@ -57,8 +57,9 @@ QString quoted(QString text)
     return QLatin1Char('\'') + text + QLatin1Char('\'');
 }
 
-}  // namespace
-
+// The filter text for the filled boxes (a box is filled when it has any
+// character): FIO and Ul as prefixes, Ndo and Nko whole; two or more
+// comparisons each in parentheses, joined by " and ".
 QString partialDataFilter(const QString& name, const QString& street, const QString& house,
                           const QString& apartment)
 {
@@ -77,6 +78,8 @@ QString partialDataFilter(const QString& name, const QString& street, const QStr
         comparison = QLatin1Char('(') + comparison + QLatin1Char(')');
     return comparisons.join(QStringLiteral(" and "));
 }
+
+}  // namespace
 
 TForm5::TForm5(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint

@@ -52,11 +52,4 @@ private:
     static tarvik::Table* table();
 };
 
-// The filter text for the filled boxes (a box is filled when it has any
-// character): FIO and Ul as prefixes, Ndo and Nko whole; apostrophes doubled;
-// two or more comparisons each in parentheses, joined by " and ". Empty when
-// every box is empty.
-QString partialDataFilter(const QString& name, const QString& street, const QString& house,
-                          const QString& apartment);
-
 extern TForm5* Form5;
