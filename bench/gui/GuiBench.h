@@ -57,7 +57,7 @@ private:
 
 // Delivers what is pending (posted events, zero timers, the repaint they
 // asked for); if the widget has not painted since `paintsBefore`, forces its
-// repaint. Returns whether it painted.
+// repaint. Returns whether it painted without being forced.
 bool settleAndPaint(QWidget* widget, const PaintCounter& paints, int paintsBefore);
 
 }  // namespace tarvik::bench

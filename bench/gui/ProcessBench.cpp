@@ -13,7 +13,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <fcntl.h>
-#include <optional>
 #include <spawn.h>
 #include <string>
 #include <sys/resource.h>
