@@ -144,10 +144,10 @@ void appendCondition(SqlQuery& into, const Condition& condition)
         appendCondition(into, child);
 }
 
-QString orderBy(Order order, bool descending)
+QString orderBy(Order order, bool descending, qsizetype firstKey = 0)
 {
     QStringList terms;
-    for (const QString& key : orderKeys(order))
+    for (const QString& key : orderKeys(order).mid(firstKey))
         terms << (descending ? key + QStringLiteral(" DESC") : key);
     return terms.join(QStringLiteral(", "));
 }
@@ -235,57 +235,69 @@ SqlQuery condition(const Condition& condition)
 namespace {
 
 // A read along `order`'s index from `from`, with `filter` tested on the way
-// and a LIMIT when `limit` is positive.
-SqlQuery walk(const QString& columns, Order order, const Record* from, Direction direction,
-              const Condition* filter, int limit)
+// and "LIMIT ?" at the end when `limited`.
+//
+// SQLite seeks by a row value only over plain columns, and several keys are
+// expressions, so "keys > from" is cut into one query per key: the first
+// m - 1 keys equal and the last (id) beyond, then m - 2 equal and the next
+// beyond, down to the first key beyond. Each is a plain seek; read one after
+// the other they continue the order.
+std::vector<SqlQuery> walk(const QString& columns, Order order, const Record* from, Direction direction,
+                           const Condition* filter, bool limited)
 {
     const bool backward = direction == Direction::Backward;
-    SqlQuery query;
-    query.sql = QStringLiteral("SELECT %1 FROM Phones INDEXED BY %2").arg(columns, indexName(order));
-    QStringList where;
-    if (from) {
-        const QStringList& keys = orderKeys(order);
-        QStringList marks;
-        for (qsizetype i = 0; i < keys.size(); ++i)
-            marks << QStringLiteral("?");
-        // The bound on the first key alone lets SQLite seek in an index
-        // whose first key is an expression, which it does not do for the
-        // row value; the row value then decides among equal first keys.
-        where << QStringLiteral("%1 %2 ? AND (%3) %4 (%5)")
-                     .arg(keys.first(), backward ? QStringLiteral("<=") : QStringLiteral(">="),
-                          keys.join(QStringLiteral(", ")), backward ? QStringLiteral("<") : QStringLiteral(">"),
-                          marks.join(QStringLiteral(", ")));
-        query.params = orderKeyValues(order, *from);
-        query.params.insert(query.params.begin(), query.params.front());
-    }
-    if (filter) {
-        SqlQuery test = condition(*filter);
-        if (test.sql != QLatin1String("1")) {
+    SqlQuery test;
+    if (filter)
+        test = condition(*filter);
+    const bool filtered = filter && test.sql != QLatin1String("1");
+    const QString head = QStringLiteral("SELECT %1 FROM Phones INDEXED BY %2").arg(columns, indexName(order));
+    const QString limit = limited ? QStringLiteral(" LIMIT ?") : QString();
+
+    // Keys held equal are left out of ORDER BY: SQLite does not see that an
+    // expression held equal is constant, and would sort.
+    const auto make = [&](QStringList where, std::vector<QVariant> params, qsizetype firstOrderKey) {
+        const QString tail = QStringLiteral(" ORDER BY %1").arg(orderBy(order, backward, firstOrderKey)) + limit;
+        if (filtered) {
             where << test.sql;
-            query.params.insert(query.params.end(), test.params.begin(), test.params.end());
+            params.insert(params.end(), test.params.begin(), test.params.end());
         }
+        SqlQuery query;
+        query.sql = head + (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "))) +
+                    tail;
+        query.params = std::move(params);
+        return query;
+    };
+    if (!from)
+        return {make({}, {}, 0)};
+
+    const QStringList& keys = orderKeys(order);
+    const std::vector<QVariant> values = orderKeyValues(order, *from);
+    std::vector<SqlQuery> parts;
+    for (qsizetype beyond = keys.size() - 1; beyond >= 0; --beyond) {
+        QStringList where;
+        std::vector<QVariant> params;
+        for (qsizetype i = 0; i < beyond; ++i) {
+            where << keys[i] + QStringLiteral(" = ?");
+            params.push_back(values[std::size_t(i)]);
+        }
+        where << keys[beyond] + (backward ? QStringLiteral(" < ?") : QStringLiteral(" > ?"));
+        params.push_back(values[std::size_t(beyond)]);
+        parts.push_back(make(where, params, beyond));
     }
-    if (!where.isEmpty())
-        query.sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
-    query.sql += QStringLiteral(" ORDER BY %1").arg(orderBy(order, backward));
-    if (limit > 0) {
-        query.sql += QStringLiteral(" LIMIT ?");
-        query.params.push_back(limit);
-    }
-    return query;
+    return parts;
 }
 
 }  // namespace
 
-SqlQuery page(Order order, const Record* from, Direction direction, const Condition* filter, int limit)
+std::vector<SqlQuery> page(Order order, const Record* from, Direction direction, const Condition* filter)
 {
-    return walk(recordColumns(), order, from, direction, filter, limit);
+    return walk(recordColumns(), order, from, direction, filter, true);
 }
 
-SqlQuery orderIds(Order order, const Record* from, Direction direction, const Condition* filter)
+std::vector<SqlQuery> orderIds(Order order, const Record* from, Direction direction, const Condition* filter)
 {
     const std::optional<Condition> narrowing = filter ? indexPart(order, *filter) : std::nullopt;
-    return walk(QStringLiteral("id"), order, from, direction, narrowing ? &*narrowing : nullptr, 0);
+    return walk(QStringLiteral("id"), order, from, direction, narrowing ? &*narrowing : nullptr, false);
 }
 
 std::optional<Condition> seekPart(Order order, const Condition& condition)

@@ -42,16 +42,17 @@ bool alwaysTrue(const Condition& condition);
 // A condition as an SQL boolean expression ("1" for the empty one).
 SqlQuery condition(const Condition& condition);
 
-// A page of `order` strictly after (Forward) or before (Backward) `from`,
-// nearest first, walking the order's index and testing `filter` on the way.
-SqlQuery page(Order order, const Record* from, Direction direction, const Condition* filter, int limit);
+// A keyset read of `order` strictly after (Forward) or before (Backward)
+// `from`, nearest first, walking the order's index and testing `filter` on
+// the way: queries to run one after the other, each taking up where the one
+// before ran out. Each ends in "LIMIT ?", the count to bind after its values.
+std::vector<SqlQuery> page(Order order, const Record* from, Direction direction, const Condition* filter);
 // The first record of `order` satisfying `condition`; SQLite picks the index.
 SqlQuery first(Order order, const Condition& condition);
-// The ids of `order`'s index, nearest first from `from` (strictly after it
-// going Forward, before it going Backward), read from the index alone and
-// narrowed by the comparisons of `filter` that the index itself can decide
-// (indexFields()).
-SqlQuery orderIds(Order order, const Record* from, Direction direction, const Condition* filter);
+// The ids of `order`'s index in the same way, without a limit, read from
+// the index alone and narrowed by the comparisons of `filter` that the index
+// itself can decide (indexPart()).
+std::vector<SqlQuery> orderIds(Order order, const Record* from, Direction direction, const Condition* filter);
 // The comparisons of `condition` on fields that `order`'s index holds.
 std::optional<Condition> indexPart(Order order, const Condition& condition);
 // The ids of up to `limit` records satisfying `filter`, in no particular

@@ -23,7 +23,6 @@ namespace tarvik {
 namespace {
 
 constexpr int kBusyTimeoutMs = 3000;
-constexpr std::size_t kPlansKept = 4;
 
 std::unique_ptr<SqliteConnection> openConnection(const QString& path, int flags)
 {
@@ -163,12 +162,17 @@ std::vector<Record> SqliteStore::read(Order order, const Record* from, Direction
             return readIds(walkMatches(plan.some, order, from, direction, filter, limit));
     }
 
-    const SqlQuery query = sqlText::page(order, from, direction, filter, limit);
-    SqliteStatement statement = connection_->prepare(query.sql);
-    statement.bindAll(query.params);
     std::vector<Record> rows;
-    while (statement.step())
-        rows.push_back(recordColumns::read(statement, location()));
+    for (const SqlQuery& part : sqlText::page(order, from, direction, filter)) {
+        const int wanted = limit - int(rows.size());
+        if (wanted <= 0)
+            break;
+        SqliteStatement statement = connection_->prepare(part.sql);
+        statement.bindAll(part.params);
+        statement.bindInt64(int(part.params.size()) + 1, wanted);
+        while (statement.step())
+            rows.push_back(recordColumns::read(statement, location()));
+    }
     return rows;
 }
 
@@ -193,133 +197,6 @@ bool SqliteStore::passes(std::int64_t id, const Condition& filter)
     statement.bindInt64(1, id);
     statement.bindAll(test.params, 2);
     return statement.step();
-}
-
-std::vector<std::int64_t> SqliteStore::walkMatches(const std::vector<std::int64_t>& matches, Order order,
-                                                   const Record* from, Direction direction,
-                                                   const Condition* filter, int limit)
-{
-    const SqlQuery query = sqlText::orderIds(order, from, direction, filter);
-    SqliteStatement statement = connection_->prepare(query.sql);
-    statement.bindAll(query.params);
-    std::vector<std::int64_t> ids;
-    while (int(ids.size()) < limit && statement.step()) {
-        const std::int64_t id = statement.int64(0);
-        if (std::binary_search(matches.begin(), matches.end(), id))
-            ids.push_back(id);
-    }
-    return ids;
-}
-
-SqliteStore::FilterPlan& SqliteStore::planFor(const Condition& filter)
-{
-    const std::uint64_t counter = changeCounter();
-    std::erase_if(plans_, [counter](const std::unique_ptr<FilterPlan>& plan) { return plan->counter != counter; });
-    const auto found = std::find_if(plans_.begin(), plans_.end(),
-                                    [&](const std::unique_ptr<FilterPlan>& plan) { return plan->filter == filter; });
-    if (found != plans_.end()) {
-        std::rotate(plans_.begin(), found, found + 1);
-        return *plans_.front();
-    }
-
-    auto plan = std::make_unique<FilterPlan>();
-    plan->filter = filter;
-    plan->counter = counter;
-
-    // A page of a filter with m matches among n rows walks about
-    // page * n / m index entries (each with a row read when the index
-    // cannot decide the filter). Holding the matches costs a row read each
-    // when their keys are kept, an index entry each when only ids are. A row
-    // read costs some fifteen index entries, so the costs meet near
-    // 2 sqrt(n) and 20 sqrt(n) matches.
-    const double rows = std::max(1.0, double(connection_->queryInt64(QStringLiteral("SELECT max(id) FROM Phones"))));
-    const int fewLimit = std::max(256, int(2.0 * std::sqrt(rows)));
-    const int someLimit = std::max(4 * fewLimit, int(20.0 * std::sqrt(rows)));
-
-    std::vector<std::int64_t> ids;
-    {
-        const SqlQuery query = sqlText::matchIds(filter, someLimit, matchPath(filter));
-        SqliteStatement statement = connection_->prepare(query.sql);
-        statement.bindAll(query.params);
-        while (statement.step())
-            ids.push_back(statement.int64(0));
-    }
-    if (int(ids.size()) >= someLimit) {
-        plan->kind = FilterPlan::Kind::Many;
-    } else if (int(ids.size()) >= fewLimit) {
-        plan->kind = FilterPlan::Kind::Some;
-        std::sort(ids.begin(), ids.end());
-        plan->some = std::move(ids);
-    } else {
-        plan->kind = FilterPlan::Kind::Few;
-        std::vector<OrderedKeys::Keys> matches;
-        matches.reserve(ids.size());
-        for (std::int64_t id : ids) {
-            if (std::optional<OrderedKeys::Keys> keys = keysById(id))
-                matches.push_back(std::move(*keys));
-        }
-        plan->few = std::make_unique<OrderedKeys>(std::move(matches));
-    }
-
-    plans_.insert(plans_.begin(), std::move(plan));
-    if (plans_.size() > kPlansKept)
-        plans_.pop_back();
-    return *plans_.front();
-}
-
-OrderedKeys::Keys SqliteStore::readKeys(const SqliteStatement& statement)
-{
-    OrderedKeys::Keys keys;
-    keys.id = statement.int64(0);
-    keys.n = statement.int64(1);
-    keys.fio = statement.bytes(2);
-    keys.nt = statement.int64(3);
-    keys.ul = statement.bytes(4);
-    keys.ndo = statement.int64(5);
-    keys.nko = statement.int64(6);
-    return keys;
-}
-
-std::optional<OrderedKeys::Keys> SqliteStore::keysById(std::int64_t id)
-{
-    SqliteStatement statement = connection_->prepare(sqlText::keysById());
-    statement.bindInt64(1, id);
-    if (!statement.step())
-        return std::nullopt;
-    return readKeys(statement);
-}
-
-std::optional<Order> SqliteStore::matchPath(const Condition& filter)
-{
-    // SQLite cannot tell how much of the table a prefix range covers, and
-    // would rather walk all names beginning with "И" than skip through the
-    // streets to a house number that none has. A sample of the table tells.
-    std::vector<std::pair<Order, Condition>> candidates;
-    for (Order order : {Order::Name, Order::Address, Order::Phone, Order::Primary}) {
-        if (std::optional<Condition> part = sqlText::seekPart(order, filter))
-            candidates.emplace_back(order, std::move(*part));
-    }
-    if (candidates.size() <= 1)
-        return candidates.empty() ? std::nullopt : std::optional<Order>(candidates.front().first);
-
-    OrderedKeys& sample = sampleOf(nullptr);
-    std::optional<Order> best;
-    std::size_t bestCount = 0;
-    for (const auto& [order, part] : candidates) {
-        const std::size_t count = sample.countPassing(part);
-        if (!best || count < bestCount) {
-            best = order;
-            bestCount = count;
-        }
-    }
-    return best;
-}
-
-int SqliteStore::filterDensity(const Condition& filter)
-{
-    if (sqlText::alwaysTrue(filter))
-        return 2;
-    return static_cast<int>(planFor(filter).kind);
 }
 
 std::uint64_t SqliteStore::changeCounter()

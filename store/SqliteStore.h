@@ -80,8 +80,12 @@ private:
     [[noreturn]] void rethrowWriteFailure(const Record* record);
     std::vector<Record> readIds(const std::vector<std::int64_t>& ids);
     FilterPlan& planFor(const Condition& filter);
-    // The index through which the matches of `filter` are gathered.
-    std::optional<Order> matchPath(const Condition& filter);
+    // The ids of the records passing `filter`, sorted; none when there are
+    // `limit` or more.
+    std::optional<std::vector<std::int64_t>> gatherMatches(const Condition& filter, int limit);
+    // The ids of up to `limit` records passing `condition`, sorted, found
+    // through the index of `through` when given.
+    std::vector<std::int64_t> matchIds(const Condition& condition, int limit, std::optional<Order> through);
     static OrderedKeys::Keys readKeys(const SqliteStatement& statement);
     std::optional<OrderedKeys::Keys> keysById(std::int64_t id);
     // Keys of records spread evenly over those passing `filter` (all when

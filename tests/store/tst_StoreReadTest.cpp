@@ -99,6 +99,13 @@ protected:
             Condition::all({textPrefix(FieldId::FIO, QStringLiteral("И"), true),
                             Condition::all({numberEquals(FieldId::Nko, 2)})}),
             textPrefix(FieldId::Comment, QStringLiteral("ПРИМЕЧАНИЕ"), true),
+            // Parts that different indexes decide, met by intersection.
+            Condition::all({textPrefix(FieldId::FIO, QStringLiteral("ИВ"), true), numberEquals(FieldId::Ndo, 3)}),
+            Condition::all({textPrefix(FieldId::FIO, QStringLiteral("O'")), numberEquals(FieldId::NT, 5)}),
+            Condition::all({numberEquals(FieldId::Ndo, 3), textPrefix(FieldId::FIO, QStringLiteral("И"), true),
+                            textPrefix(FieldId::Comment, QStringLiteral("примечание"), true)}),
+            Condition::all({textPrefix(FieldId::Ul, QStringLiteral("Л"), true), numberEquals(FieldId::N, 2919)}),
+            Condition::all({textPrefix(FieldId::Ul, QStringLiteral("Л"), true), textPrefix(FieldId::FIO, QString(), true)}),
         };
     }
 

@@ -17,6 +17,13 @@ std::vector<QVariant> values(std::initializer_list<QVariant> list)
     return std::vector<QVariant>(list);
 }
 
+// A page part with its limit bound, as the store runs it.
+SqlQuery limited(SqlQuery part, int limit)
+{
+    part.params.push_back(limit);
+    return part;
+}
+
 TEST(StoreSql, WritesEachComparisonWithBoundValuesOnly)
 {
     const struct {
@@ -50,23 +57,31 @@ TEST(StoreSql, WritesEachComparisonWithBoundValuesOnly)
     }
 }
 
-TEST(StoreSql, WritesKeysetPagesOnRowValuesWithoutOffset)
+TEST(StoreSql, WritesKeysetPagesAsOneSeekPerKeyWithoutOffset)
 {
     const Record from = TempStore::row(5, QStringLiteral("Б"), std::nullopt, 2, std::nullopt, QStringLiteral("Мира"));
-    const SqlQuery forward = sqlText::page(Order::Address, &from, Direction::Forward, nullptr, 20);
-    EXPECT_EQ(forward.sql,
-              QStringLiteral("SELECT id, N, FIO, NT, Ndo, Nko, Ul, Comment, Ndd FROM Phones INDEXED BY iAddr "
-                             "WHERE Ul_key >= ? AND (Ul_key, ifnull(Ndo,-4294967296), ifnull(Nko,-4294967296), id) "
-                             "> (?, ?, ?, ?) ORDER BY Ul_key, ifnull(Ndo,-4294967296), ifnull(Nko,-4294967296), id "
-                             "LIMIT ?"));
-    ASSERT_EQ(forward.params.size(), 6u);
-    EXPECT_EQ(forward.params[0].toString(), QStringLiteral("мира"));
-    EXPECT_EQ(forward.params[3].toLongLong(), -4294967296LL);  // a blank apartment
-    const SqlQuery backward = sqlText::page(Order::Phone, nullptr, Direction::Backward, nullptr, 20);
-    EXPECT_EQ(backward.sql, QStringLiteral("SELECT id, N, FIO, NT, Ndo, Nko, Ul, Comment, Ndd FROM Phones INDEXED BY "
-                                           "iPhone ORDER BY ifnull(NT,-4294967296) DESC, id DESC LIMIT ?"));
-    for (Order order : kOrders) {
-        EXPECT_FALSE(sqlText::page(order, &from, Direction::Backward, nullptr, 9).sql.contains(QLatin1String("OFFSET")));
+    const std::vector<SqlQuery> forward = sqlText::page(Order::Address, &from, Direction::Forward, nullptr);
+    const QString select = QStringLiteral("SELECT id, N, FIO, NT, Ndo, Nko, Ul, Comment, Ndd FROM Phones INDEXED BY iAddr WHERE ");
+    ASSERT_EQ(forward.size(), 4u);
+    EXPECT_EQ(forward[0].sql, select + QStringLiteral("Ul_key = ? AND ifnull(Ndo,-4294967296) = ? AND "
+                                                      "ifnull(Nko,-4294967296) = ? AND id > ? ORDER BY id LIMIT ?"));
+    EXPECT_EQ(forward[1].sql, select + QStringLiteral("Ul_key = ? AND ifnull(Ndo,-4294967296) = ? AND "
+                                                      "ifnull(Nko,-4294967296) > ? ORDER BY ifnull(Nko,-4294967296), id LIMIT ?"));
+    EXPECT_EQ(forward[2].sql, select + QStringLiteral("Ul_key = ? AND ifnull(Ndo,-4294967296) > ? ORDER BY "
+                                                      "ifnull(Ndo,-4294967296), ifnull(Nko,-4294967296), id LIMIT ?"));
+    EXPECT_EQ(forward[3].sql, select + QStringLiteral("Ul_key > ? ORDER BY Ul_key, ifnull(Ndo,-4294967296), "
+                                                      "ifnull(Nko,-4294967296), id LIMIT ?"));
+    ASSERT_EQ(forward[0].params.size(), 4u);
+    EXPECT_EQ(forward[0].params[0].toString(), QStringLiteral("мира"));
+    EXPECT_EQ(forward[0].params[2].toLongLong(), -4294967296LL);  // a blank apartment
+
+    const std::vector<SqlQuery> backward = sqlText::page(Order::Phone, nullptr, Direction::Backward, nullptr);
+    ASSERT_EQ(backward.size(), 1u);
+    EXPECT_EQ(backward[0].sql, QStringLiteral("SELECT id, N, FIO, NT, Ndo, Nko, Ul, Comment, Ndd FROM Phones INDEXED BY "
+                                              "iPhone ORDER BY ifnull(NT,-4294967296) DESC, id DESC LIMIT ?"));
+    for (Order o : kOrders) {
+        for (const SqlQuery& part : sqlText::page(o, &from, Direction::Backward, nullptr))
+            EXPECT_FALSE(part.sql.contains(QLatin1String("OFFSET")));
     }
 }
 
@@ -166,10 +181,12 @@ TEST_F(StoreSqlOnFile, PagesSeekTheOrdersIndexWithoutSorting)
     const Record from = records_[700];
     for (Order order : kOrders) {
         for (Direction direction : {Direction::Forward, Direction::Backward}) {
-            const QString detail = plan(sqlText::page(order, &from, direction, nullptr, 20));
-            EXPECT_TRUE(detail.contains(QStringLiteral("SEARCH Phones USING INDEX %1 (").arg(sqlText::indexName(order))))
-                << orderName(order) << ": " << detail.toStdString();
-            EXPECT_FALSE(detail.contains(QLatin1String("TEMP B-TREE"))) << detail.toStdString();
+            for (const SqlQuery& part : sqlText::page(order, &from, direction, nullptr)) {
+                const QString detail = plan(limited(part, 20));
+                EXPECT_TRUE(detail.contains(QStringLiteral("SEARCH Phones USING INDEX %1 (").arg(sqlText::indexName(order))))
+                    << orderName(order) << ": " << detail.toStdString();
+                EXPECT_FALSE(detail.contains(QLatin1String("TEMP B-TREE"))) << detail.toStdString();
+            }
         }
     }
 }
@@ -178,7 +195,7 @@ TEST_F(StoreSqlOnFile, DenseFilterPagesWalkTheOrdersIndexWithoutSorting)
 {
     const Condition dense = textPrefix(FieldId::FIO, QStringLiteral("И"), true);
     for (Order order : kOrders) {
-        const QString first = plan(sqlText::page(order, nullptr, Direction::Forward, &dense, 20));
+        const QString first = plan(limited(sqlText::page(order, nullptr, Direction::Forward, &dense).front(), 20));
         EXPECT_TRUE(first.contains(QStringLiteral("USING INDEX %1").arg(sqlText::indexName(order))))
             << first.toStdString();
         EXPECT_FALSE(first.contains(QLatin1String("TEMP B-TREE"))) << first.toStdString();
@@ -230,9 +247,11 @@ TEST_F(StoreSqlOnFile, OrderIdsWalkTheIndexAlone)
 {
     const Record from = records_[100];
     for (Order order : kOrders) {
-        const QString detail = plan(sqlText::orderIds(order, &from, Direction::Forward, nullptr));
-        EXPECT_TRUE(detail.contains(QStringLiteral("COVERING INDEX %1").arg(sqlText::indexName(order))))
-            << detail.toStdString();
+        for (const SqlQuery& part : sqlText::orderIds(order, &from, Direction::Forward, nullptr)) {
+            const QString detail = plan(part);
+            EXPECT_TRUE(detail.contains(QStringLiteral("SEARCH Phones USING COVERING INDEX %1 (").arg(sqlText::indexName(order))))
+                << detail.toStdString();
+        }
     }
 }
 
