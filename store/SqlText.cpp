@@ -7,7 +7,9 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <map>
 #include <optional>
+#include <tuple>
 
 namespace tarvik::sqlText {
 namespace {
@@ -234,6 +236,46 @@ SqlQuery condition(const Condition& condition)
 
 namespace {
 
+// The texts of the parts of a keyset read (see walk()), which depend only on
+// the shape of the read; remembered, since a grid reads the same few shapes
+// over and over.
+const std::vector<QString>& walkTexts(bool idsOnly, Order order, bool fromGiven, Direction direction,
+                                      const QString& filterSql, bool limited)
+{
+    using Shape = std::tuple<bool, int, bool, int, QString, bool>;
+    thread_local std::map<Shape, std::vector<QString>> remembered;
+    const Shape shape{idsOnly, int(order), fromGiven, int(direction), filterSql, limited};
+    if (const auto it = remembered.find(shape); it != remembered.end())
+        return it->second;
+
+    const bool backward = direction == Direction::Backward;
+    const QString head = QStringLiteral("SELECT %1 FROM Phones INDEXED BY %2")
+                             .arg(idsOnly ? QStringLiteral("id") : recordColumns(), indexName(order));
+    const QString limit = limited ? QStringLiteral(" LIMIT ?") : QString();
+    // Keys held equal are left out of ORDER BY: SQLite does not see that an
+    // expression held equal is constant, and would sort.
+    const auto text = [&](QStringList where, qsizetype firstOrderKey) {
+        if (!filterSql.isEmpty())
+            where << filterSql;
+        return head + (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "))) +
+               QStringLiteral(" ORDER BY %1").arg(orderBy(order, backward, firstOrderKey)) + limit;
+    };
+    std::vector<QString> texts;
+    if (!fromGiven) {
+        texts.push_back(text({}, 0));
+    } else {
+        const QStringList& keys = orderKeys(order);
+        for (qsizetype beyond = keys.size() - 1; beyond >= 0; --beyond) {
+            QStringList where;
+            for (qsizetype i = 0; i < beyond; ++i)
+                where << keys[i] + QStringLiteral(" = ?");
+            where << keys[beyond] + (backward ? QStringLiteral(" < ?") : QStringLiteral(" > ?"));
+            texts.push_back(text(where, beyond));
+        }
+    }
+    return remembered.emplace(shape, std::move(texts)).first->second;
+}
+
 // A read along `order`'s index from `from`, with `filter` tested on the way
 // and "LIMIT ?" at the end when `limited`.
 //
@@ -242,47 +284,24 @@ namespace {
 // m - 1 keys equal and the last (id) beyond, then m - 2 equal and the next
 // beyond, down to the first key beyond. Each is a plain seek; read one after
 // the other they continue the order.
-std::vector<SqlQuery> walk(const QString& columns, Order order, const Record* from, Direction direction,
+std::vector<SqlQuery> walk(bool idsOnly, Order order, const Record* from, Direction direction,
                            const Condition* filter, bool limited)
 {
-    const bool backward = direction == Direction::Backward;
     SqlQuery test;
-    if (filter)
+    if (filter && !alwaysTrue(*filter))
         test = condition(*filter);
-    const bool filtered = filter && test.sql != QLatin1String("1");
-    const QString head = QStringLiteral("SELECT %1 FROM Phones INDEXED BY %2").arg(columns, indexName(order));
-    const QString limit = limited ? QStringLiteral(" LIMIT ?") : QString();
-
-    // Keys held equal are left out of ORDER BY: SQLite does not see that an
-    // expression held equal is constant, and would sort.
-    const auto make = [&](QStringList where, std::vector<QVariant> params, qsizetype firstOrderKey) {
-        const QString tail = QStringLiteral(" ORDER BY %1").arg(orderBy(order, backward, firstOrderKey)) + limit;
-        if (filtered) {
-            where << test.sql;
-            params.insert(params.end(), test.params.begin(), test.params.end());
-        }
-        SqlQuery query;
-        query.sql = head + (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "))) +
-                    tail;
-        query.params = std::move(params);
-        return query;
-    };
-    if (!from)
-        return {make({}, {}, 0)};
-
-    const QStringList& keys = orderKeys(order);
-    const std::vector<QVariant> values = orderKeyValues(order, *from);
+    const std::vector<QString>& texts = walkTexts(idsOnly, order, from != nullptr, direction, test.sql, limited);
+    const std::vector<QVariant> values = from ? orderKeyValues(order, *from) : std::vector<QVariant>{};
     std::vector<SqlQuery> parts;
-    for (qsizetype beyond = keys.size() - 1; beyond >= 0; --beyond) {
-        QStringList where;
-        std::vector<QVariant> params;
-        for (qsizetype i = 0; i < beyond; ++i) {
-            where << keys[i] + QStringLiteral(" = ?");
-            params.push_back(values[std::size_t(i)]);
-        }
-        where << keys[beyond] + (backward ? QStringLiteral(" < ?") : QStringLiteral(" > ?"));
-        params.push_back(values[std::size_t(beyond)]);
-        parts.push_back(make(where, params, beyond));
+    parts.reserve(texts.size());
+    for (std::size_t part = 0; part < texts.size(); ++part) {
+        SqlQuery query;
+        query.sql = texts[part];
+        // Part p holds the first m - 1 - p keys equal and the next beyond.
+        const std::size_t bound = from ? values.size() - part : 0;
+        query.params.assign(values.begin(), values.begin() + std::ptrdiff_t(bound));
+        query.params.insert(query.params.end(), test.params.begin(), test.params.end());
+        parts.push_back(std::move(query));
     }
     return parts;
 }
@@ -291,13 +310,13 @@ std::vector<SqlQuery> walk(const QString& columns, Order order, const Record* fr
 
 std::vector<SqlQuery> page(Order order, const Record* from, Direction direction, const Condition* filter)
 {
-    return walk(recordColumns(), order, from, direction, filter, true);
+    return walk(false, order, from, direction, filter, true);
 }
 
 std::vector<SqlQuery> orderIds(Order order, const Record* from, Direction direction, const Condition* filter)
 {
     const std::optional<Condition> narrowing = filter ? indexPart(order, *filter) : std::nullopt;
-    return walk(QStringLiteral("id"), order, from, direction, narrowing ? &*narrowing : nullptr, false);
+    return walk(true, order, from, direction, narrowing ? &*narrowing : nullptr, false);
 }
 
 std::optional<Condition> seekPart(Order order, const Condition& condition)

@@ -7,8 +7,8 @@
 
 namespace tarvik {
 
-SqliteStatement::SqliteStatement(const SqliteConnection& connection, sqlite3_stmt* statement, bool owned)
-    : connection_(&connection), statement_(statement), owned_(owned)
+SqliteStatement::SqliteStatement(const SqliteConnection& connection, sqlite3_stmt* statement, bool* inUse)
+    : connection_(&connection), statement_(statement), inUse_(inUse)
 {
 }
 
@@ -16,17 +16,17 @@ SqliteStatement::~SqliteStatement()
 {
     if (!statement_)
         return;
-    if (owned_) {
+    if (!inUse_) {
         sqlite3_finalize(statement_);
         return;
     }
     sqlite3_reset(statement_);
     sqlite3_clear_bindings(statement_);
-    const_cast<SqliteConnection*>(connection_)->release(statement_);
+    *inUse_ = false;
 }
 
 SqliteStatement::SqliteStatement(SqliteStatement&& other) noexcept
-    : connection_(other.connection_), statement_(other.statement_), owned_(other.owned_)
+    : connection_(other.connection_), statement_(other.statement_), inUse_(other.inUse_)
 {
     other.statement_ = nullptr;
 }
@@ -164,7 +164,7 @@ void SqliteConnection::exec(const QString& sql)
 SqliteStatement SqliteConnection::prepare(const QString& sql)
 {
     auto it = cache_.find(sql);
-    if (it != cache_.end() && it->inUse)
+    if (it != cache_.end() && it->second.inUse)
         return prepareOnce(sql);  // the same query nested in itself
     if (it == cache_.end()) {
         sqlite3_stmt* statement = nullptr;
@@ -173,11 +173,10 @@ SqliteStatement SqliteConnection::prepare(const QString& sql)
                                           &statement, nullptr);
         if (rc != SQLITE_OK)
             fail(rc);
-        it = cache_.insert(sql, Cached{statement, false});
+        it = cache_.emplace(sql, Cached{statement, false}).first;
     }
-    it->inUse = true;
-    inUse_.insert(it->statement, sql);
-    return SqliteStatement(*this, it->statement, false);
+    it->second.inUse = true;
+    return SqliteStatement(*this, it->second.statement, &it->second.inUse);
 }
 
 SqliteStatement SqliteConnection::prepareOnce(const QString& sql)
@@ -187,7 +186,7 @@ SqliteStatement SqliteConnection::prepareOnce(const QString& sql)
     const int rc = sqlite3_prepare_v2(db_, utf8.constData(), int(utf8.size()), &statement, nullptr);
     if (rc != SQLITE_OK)
         fail(rc);
-    return SqliteStatement(*this, statement, true);
+    return SqliteStatement(*this, statement, nullptr);
 }
 
 qint64 SqliteConnection::queryInt64(const QString& sql)
@@ -201,23 +200,11 @@ void SqliteConnection::fail(int rc) const
     throw sqliteError(db_, rc, path_);
 }
 
-void SqliteConnection::release(sqlite3_stmt* statement)
-{
-    const auto it = inUse_.find(statement);
-    if (it == inUse_.end())
-        return;
-    const auto cached = cache_.find(it.value());
-    if (cached != cache_.end())
-        cached->inUse = false;
-    inUse_.erase(it);
-}
-
 void SqliteConnection::finalizeStatements()
 {
-    for (const Cached& cached : std::as_const(cache_))
+    for (const auto& [sql, cached] : cache_)
         sqlite3_finalize(cached.statement);
     cache_.clear();
-    inUse_.clear();
 }
 
 }  // namespace tarvik

@@ -1,9 +1,9 @@
 #pragma once
 
 #include <QByteArray>
-#include <QHash>
 #include <QString>
 #include <QVariant>
+#include <unordered_map>
 #include <vector>
 
 struct sqlite3;
@@ -19,7 +19,9 @@ class SqliteConnection;
 // counts them (parameters from 1, columns from 0).
 class SqliteStatement {
 public:
-    SqliteStatement(const SqliteConnection& connection, sqlite3_stmt* statement, bool owned);
+    // `inUse` marks a cached statement taken (null: the handle owns and
+    // finalizes the statement).
+    SqliteStatement(const SqliteConnection& connection, sqlite3_stmt* statement, bool* inUse);
     ~SqliteStatement();
     SqliteStatement(SqliteStatement&& other) noexcept;
     SqliteStatement(const SqliteStatement&) = delete;
@@ -48,8 +50,8 @@ public:
 
 private:
     const SqliteConnection* connection_;  // Not owned.
-    sqlite3_stmt* statement_;             // Owned only when owned_ (a statement already in use).
-    bool owned_;
+    sqlite3_stmt* statement_;             // Owned when inUse_ is null (prepared for one use).
+    bool* inUse_;                         // Not owned: the flag of the cache entry.
 };
 
 // An open SQLite connection with its prepared statements cached by SQL text
@@ -83,9 +85,6 @@ public:
     void finalizeStatements();
 
 private:
-    friend class SqliteStatement;
-    void release(sqlite3_stmt* statement);
-
     struct Cached {
         sqlite3_stmt* statement = nullptr;  // Owned.
         bool inUse = false;
@@ -93,8 +92,7 @@ private:
 
     sqlite3* db_ = nullptr;  // Owned.
     QString path_;
-    QHash<QString, Cached> cache_;
-    QHash<sqlite3_stmt*, QString> inUse_;
+    std::unordered_map<QString, Cached> cache_;  // nodes stay put, so handles may point into them
 };
 
 }  // namespace tarvik

@@ -133,7 +133,7 @@ std::optional<Record> SqliteStore::readById(std::int64_t id)
     statement.bindInt64(1, id);
     if (!statement.step())
         return std::nullopt;
-    return recordColumns::read(statement, location());
+    return recordColumns::read(statement, connection_->path());
 }
 
 std::vector<Record> SqliteStore::readIds(const std::vector<std::int64_t>& ids)
@@ -171,7 +171,7 @@ std::vector<Record> SqliteStore::read(Order order, const Record* from, Direction
         statement.bindAll(part.params);
         statement.bindInt64(int(part.params.size()) + 1, wanted);
         while (statement.step())
-            rows.push_back(recordColumns::read(statement, location()));
+            rows.push_back(recordColumns::read(statement, connection_->path()));
     }
     return rows;
 }
@@ -186,7 +186,7 @@ std::optional<Record> SqliteStore::findFirst(Order order, const Condition& match
     statement.bindAll(query.params);
     if (!statement.step())
         return std::nullopt;
-    return recordColumns::read(statement, location());
+    return recordColumns::read(statement, connection_->path());
 }
 
 bool SqliteStore::passes(std::int64_t id, const Condition& filter)
