@@ -6,13 +6,11 @@
 #include "directory/Table.h"
 #include "platform/Application.h"
 #include "platform/Clipboard.h"
-#include "platform/Fonts.h"
 #include "platform/KeyboardLayouts.h"
 #include "platform/MessageBoxes.h"
 #include "widgets/DBGrid.h"
 #include "widgets/DataSource.h"
 
-#include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -23,7 +21,6 @@ TForm10* Form10 = nullptr;
 
 namespace {
 
-const QColor kSilver(0xC0, 0xC0, 0xC0);
 const QColor kLightGrey(0xD3, 0xD3, 0xD3);
 const QString kRussianLayout = QStringLiteral("00000419");
 const QString kLineEnd = QStringLiteral("\r\n");
@@ -35,14 +32,6 @@ constexpr int kMostLayouts = 256;
 // After this many lines the text's final size is estimated and reserved, so
 // that a million lines are written without growing the text again and again.
 constexpr int kLinesBeforeReserving = 64;
-
-template <typename Widget>
-Widget* place(Widget* widget, const char* name, int left, int top, int width, int height)
-{
-    widget->setObjectName(QLatin1String(name));
-    widget->setGeometry(left, top, width, height);
-    return widget;
-}
 
 // Makes the Russian layout active; returns the layout that was active. With
 // no Russian layout, every layout is tried once and the starting one is
@@ -112,18 +101,8 @@ QString titleLine(const tarvik::DBGrid& grid)
 }  // namespace
 
 TForm10::TForm10(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                          | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
+    : FixedDialog(parent, QStringLiteral("Form10"), QStringLiteral("Экспорт данных в другие приложения"), {346, 153})
 {
-    setObjectName(QStringLiteral("Form10"));
-    setWindowTitle(QStringLiteral("Экспорт данных в другие приложения"));
-    setFixedSize(346, 153);
-    setFont(tarvik::namedFont(QStringLiteral("MS Sans Serif"), 11));
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, kSilver);
-    pal.setColor(QPalette::Button, kSilver);
-    setPalette(pal);
-    setAutoFillBackground(true);
     createControls();
     FormCreate();
 }
@@ -153,12 +132,8 @@ void TForm10::createControls()
     pb->setTextVisible(false);
     setProgressMaximum(0);
 
-    Button1 = place(new QPushButton(QStringLiteral("Выполнить"), this), "Button1", 8, 120, 75, 25);
-    Button2 = place(new QPushButton(QStringLiteral("Отмена"), this), "Button2", 260, 120, 75, 25);
-    for (QPushButton* button : {Button1, Button2}) {
-        button->setAutoDefault(false);  // neither button answers Enter
-        button->setDefault(false);
-    }
+    Button1 = pushButton(this, "Button1", QStringLiteral("Выполнить"), 8, 120, 75, 25);
+    Button2 = pushButton(this, "Button2", QStringLiteral("Отмена"), 260, 120, 75, 25);
     connect(Button1, &QPushButton::clicked, this, [this] { tarvik::reportFailures([this] { Button1Click(); }); });
     connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
     QWidget::setTabOrder(Memo1, Button1);
@@ -182,35 +157,15 @@ void TForm10::FormClose()
     pb->setValue(0);
 }
 
-void TForm10::done(int result)
-{
-    FormClose();
-    QDialog::done(result);
-}
-
 // Centred over the main window at the first showing; later showings open
 // where the dialog was left.
 void TForm10::showEvent(QShowEvent* event)
 {
-    QDialog::showEvent(event);
+    FixedDialog::showEvent(event);
     if (placed_)
         return;
     placed_ = true;
-    QWidget* main = parentWidget() ? parentWidget()->window() : static_cast<QWidget*>(Form1);
-    if (main && main != this) {
-        const QRect frame = frameGeometry();
-        move(main->frameGeometry().center() - QPoint(frame.width() / 2, frame.height() / 2));
-    }
-}
-
-void TForm10::keyPressEvent(QKeyEvent* event)
-{
-    // No cancel button: Esc does not close the dialog.
-    if (event->key() == Qt::Key_Escape) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
+    centreOverMainWindow();
 }
 
 // "Выполнить".

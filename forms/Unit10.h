@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "forms/FixedDialog.h"
 
 class QPlainTextEdit;
 class QProgressBar;
@@ -14,13 +14,11 @@ class Table;
 // The clipboard export "Экспорт данных в другие приложения": copies every
 // record the main window's grid shows, in its order and columns, to the
 // clipboard as tab-separated text under a line of column titles.
-class TForm10 : public QDialog {
+class TForm10 : public FixedDialog {
     Q_OBJECT
 public:
     explicit TForm10(QWidget* parent = nullptr);
     ~TForm10() override;
-
-    int ShowModal() { return exec(); }
 
     QPlainTextEdit* Memo1;
     QProgressBar* pb;
@@ -28,16 +26,12 @@ public:
     QPushButton* Button2;
 
     void FormCreate();
-    void FormClose();
+    void FormClose() override;
     void Button1Click();
     void Button2Click();
 
-    // Every way of closing (the button, the close box, done()) runs FormClose.
-    void done(int result) override;
-
 protected:
     void showEvent(QShowEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void createControls();

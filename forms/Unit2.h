@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QDialog>
+#include "forms/FixedDialog.h"
+
 #include <QPointer>
 
 class QGroupBox;
@@ -16,13 +17,12 @@ class Table;
 // The edit dialog "Редактирование активной записи": five boxes bound to the
 // current record of the main window's table. Nothing here stores the record:
 // changes stay pending until the next operation that finishes them.
-class TForm2 : public QDialog {
+class TForm2 : public FixedDialog {
     Q_OBJECT
 public:
     explicit TForm2(QWidget* parent = nullptr);
     ~TForm2() override;
 
-    int ShowModal() { return exec(); }
     // Binds the dialog's data source to the directory table.
     void bind(tarvik::Table* table);
 
@@ -47,11 +47,9 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void createControls();
-    QWidget* mainWindow() const;
 
     QPointer<QWidget> lastFocus_;  // Not owned: the control focused at the last closing.
 };

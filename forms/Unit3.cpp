@@ -4,12 +4,10 @@
 
 #include "directory/Table.h"
 #include "platform/Application.h"
-#include "platform/Fonts.h"
 #include "platform/MessageBoxes.h"
 #include "widgets/Cp1251LineEdit.h"
 
 #include <QGroupBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QVariant>
@@ -18,26 +16,16 @@ TForm3* Form3 = nullptr;
 
 namespace {
 
-const QColor kSilver(0xC0, 0xC0, 0xC0);
-
-template <typename Widget>
-Widget* place(Widget* widget, const char* name, int left, int top, int width, int height)
-{
-    widget->setObjectName(QLatin1String(name));
-    widget->setGeometry(left, top, width, height);
-    return widget;
-}
-
 QLabel* label(QWidget* parent, const char* name, const QString& text, int left, int top, int width)
 {
     auto* caption = new QLabel(text, parent);
     // Captions size themselves to their text.
-    return place(caption, name, left, top, std::max(width, caption->sizeHint().width()), 13);
+    return FixedDialog::place(caption, name, left, top, std::max(width, caption->sizeHint().width()), 13);
 }
 
 tarvik::Cp1251LineEdit* box(QWidget* parent, const char* name, int left, int top, int width)
 {
-    return place(new tarvik::Cp1251LineEdit(parent), name, left, top, width, 21);
+    return FixedDialog::place(new tarvik::Cp1251LineEdit(parent), name, left, top, width, 21);
 }
 
 // An empty address box stores its default; a filled one is handed over as
@@ -50,18 +38,8 @@ QVariant valueOr(const QString& text, const QVariant& empty)
 }  // namespace
 
 TForm3::TForm3(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                          | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
+    : FixedDialog(parent, QStringLiteral("Form3"), QStringLiteral("Добавление новой записи"), {289, 228})
 {
-    setObjectName(QStringLiteral("Form3"));
-    setWindowTitle(QStringLiteral("Добавление новой записи"));
-    setFixedSize(289, 228);
-    setFont(tarvik::namedFont(QStringLiteral("MS Sans Serif"), 11));
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, kSilver);
-    pal.setColor(QPalette::Button, kSilver);
-    setPalette(pal);
-    setAutoFillBackground(true);
     createControls();
 }
 
@@ -78,12 +56,7 @@ void TForm3::createControls()
     Label3 = label(this, "Label3", QStringLiteral("№ телефона"), 72, 64, 63);
     Edit2 = box(this, "Edit2", 144, 56, 121);
 
-    GroupBox1 = place(new QGroupBox(QStringLiteral("Адрес"), this), "GroupBox1", 8, 88, 273, 97);
-    // An etched frame with the caption set into its top line.
-    GroupBox1->setStyleSheet(QStringLiteral(
-        "QGroupBox#GroupBox1 { border: 2px groove #a0a0a0; margin-top: 6px; }"
-        "QGroupBox#GroupBox1::title { subcontrol-origin: margin; subcontrol-position: top left;"
-        " left: 7px; top: 0px; padding: 0px 1px; }"));
+    GroupBox1 = etchedGroupBox(this, "GroupBox1", QStringLiteral("Адрес"), 8, 88, 273, 97);
     Label5 = label(GroupBox1, "Label5", QStringLiteral("Ул."), 16, 29, 17);
     Edit3 = box(GroupBox1, "Edit3", 40, 24, 209);
     Label2 = label(GroupBox1, "Label2", QStringLiteral("Дом"), 9, 67, 23);
@@ -91,12 +64,8 @@ void TForm3::createControls()
     Label4 = label(GroupBox1, "Label4", QStringLiteral("Квартира"), 122, 66, 48);
     Edit5 = box(GroupBox1, "Edit5", 184, 64, 65);
 
-    Button1 = place(new QPushButton(QStringLiteral("Добавить"), this), "Button1", 16, 192, 75, 25);
-    Button2 = place(new QPushButton(QStringLiteral("Закрыть"), this), "Button2", 200, 192, 75, 25);
-    for (QPushButton* button : {Button1, Button2}) {
-        button->setAutoDefault(false);  // neither button answers Enter
-        button->setDefault(false);
-    }
+    Button1 = pushButton(this, "Button1", QStringLiteral("Добавить"), 16, 192, 75, 25);
+    Button2 = pushButton(this, "Button2", QStringLiteral("Закрыть"), 200, 192, 75, 25);
     connect(Button1, &QPushButton::clicked, this, [this] { tarvik::reportFailures([this] { Button1Click(); }); });
     connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
 
@@ -109,21 +78,11 @@ void TForm3::createControls()
     QWidget::setTabOrder(Edit5, Edit3);
 }
 
-QWidget* TForm3::mainWindow() const
-{
-    if (parentWidget())
-        return parentWidget()->window();
-    return Form1;
-}
-
 // Each opening: centred over the main window wherever it stands, the boxes
 // emptied, the name box focused.
 void TForm3::FormActivate()
 {
-    if (QWidget* main = mainWindow(); main && main != this) {
-        const QRect frame = frameGeometry();
-        move(main->frameGeometry().center() - QPoint(frame.width() / 2, frame.height() / 2));
-    }
+    centreOverMainWindow();
     Edit1->clear();
     Edit2->clear();
     Edit3->clear();
@@ -134,18 +93,8 @@ void TForm3::FormActivate()
 
 void TForm3::showEvent(QShowEvent* event)
 {
-    QDialog::showEvent(event);
+    FixedDialog::showEvent(event);
     FormActivate();
-}
-
-void TForm3::keyPressEvent(QKeyEvent* event)
-{
-    // No cancel button: Esc does not close the dialog.
-    if (event->key() == Qt::Key_Escape) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }
 
 // "Добавить".

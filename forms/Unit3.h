@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "forms/FixedDialog.h"
 
 class QGroupBox;
 class QLabel;
@@ -14,13 +14,11 @@ class Table;
 // The add dialog "Добавление новой записи": stores one new subscriber in the
 // main window's table and rewrites its record-count line. It stays open
 // after an add, with what was typed, so the user may add again.
-class TForm3 : public QDialog {
+class TForm3 : public FixedDialog {
     Q_OBJECT
 public:
     explicit TForm3(QWidget* parent = nullptr);
     ~TForm3() override;
-
-    int ShowModal() { return exec(); }
 
     QLabel* Label1;
     tarvik::Cp1251LineEdit* Edit1;  // name
@@ -42,11 +40,9 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void createControls();
-    QWidget* mainWindow() const;
 };
 
 extern TForm3* Form3;

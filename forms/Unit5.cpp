@@ -4,13 +4,10 @@
 
 #include "directory/Table.h"
 #include "platform/Application.h"
-#include "platform/Fonts.h"
 #include "platform/MessageBoxes.h"
 #include "widgets/Cp1251LineEdit.h"
 
-#include <QApplication>
 #include <QGroupBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QStringList>
@@ -18,16 +15,6 @@
 TForm5* Form5 = nullptr;
 
 namespace {
-
-const QColor kSilver(0xC0, 0xC0, 0xC0);
-
-template <typename Widget>
-Widget* place(Widget* widget, const char* name, int left, int top, int width, int height)
-{
-    widget->setObjectName(QLatin1String(name));
-    widget->setGeometry(left, top, width, height);
-    return widget;
-}
 
 // Captions size themselves to their text. Our face for MS Sans Serif is
 // wider than the original; a caption that would run under the box beside it
@@ -43,12 +30,12 @@ QLabel* label(QWidget* parent, const char* name, const QString& text, int left, 
         }
     }
     const QSize size = caption->sizeHint();
-    return place(caption, name, left, top, size.width(), std::max(13, size.height()));
+    return FixedDialog::place(caption, name, left, top, size.width(), std::max(13, size.height()));
 }
 
 tarvik::Cp1251LineEdit* box(QWidget* parent, const char* name, int left, int top, int width)
 {
-    return place(new tarvik::Cp1251LineEdit(parent), name, left, top, width, 21);
+    return FixedDialog::place(new tarvik::Cp1251LineEdit(parent), name, left, top, width, 21);
 }
 
 QString quoted(QString text)
@@ -82,18 +69,8 @@ QString partialDataFilter(const QString& name, const QString& street, const QStr
 }  // namespace
 
 TForm5::TForm5(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                          | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
+    : FixedDialog(parent, QStringLiteral("Form5"), QStringLiteral("Поиск по неполным данным"), {292, 192})
 {
-    setObjectName(QStringLiteral("Form5"));
-    setWindowTitle(QStringLiteral("Поиск по неполным данным"));
-    setFixedSize(292, 192);
-    setFont(tarvik::namedFont(QStringLiteral("MS Sans Serif"), 11));
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, kSilver);
-    pal.setColor(QPalette::Button, kSilver);
-    setPalette(pal);
-    setAutoFillBackground(true);
     createControls();
 }
 
@@ -108,12 +85,7 @@ void TForm5::createControls()
     Label1 = label(this, "Label1", QStringLiteral("Фамилия И О\\Организация"), 67, 8);
     Edit1 = box(this, "Edit1", 16, 24, 257);
 
-    GroupBox1 = place(new QGroupBox(QStringLiteral("Адрес"), this), "GroupBox1", 8, 56, 273, 97);
-    // An etched frame with the caption set into its top line.
-    GroupBox1->setStyleSheet(QStringLiteral(
-        "QGroupBox#GroupBox1 { border: 2px groove #a0a0a0; margin-top: 6px; }"
-        "QGroupBox#GroupBox1::title { subcontrol-origin: margin; subcontrol-position: top left;"
-        " left: 7px; top: 0px; padding: 0px 1px; }"));
+    GroupBox1 = etchedGroupBox(this, "GroupBox1", QStringLiteral("Адрес"), 8, 56, 273, 97);
     Label3 = label(GroupBox1, "Label3", QStringLiteral("Ул."), 24, 30);
     Edit2 = box(GroupBox1, "Edit2", 48, 24, 217);
     Label2 = label(GroupBox1, "Label2", QStringLiteral("Дом"), 16, 67);
@@ -121,12 +93,8 @@ void TForm5::createControls()
     Label4 = label(GroupBox1, "Label4", QStringLiteral("Квартира"), 144, 67, 200 - 144 - 2);
     Edit5 = box(GroupBox1, "Edit5", 200, 64, 65);
 
-    Button1 = place(new QPushButton(QStringLiteral("Найти"), this), "Button1", 16, 160, 75, 25);
-    Button2 = place(new QPushButton(QStringLiteral("Закрыть"), this), "Button2", 200, 160, 75, 25);
-    for (QPushButton* button : {Button1, Button2}) {
-        button->setAutoDefault(false);  // neither button answers Enter
-        button->setDefault(false);
-    }
+    Button1 = pushButton(this, "Button1", QStringLiteral("Найти"), 16, 160, 75, 25);
+    Button2 = pushButton(this, "Button2", QStringLiteral("Закрыть"), 200, 160, 75, 25);
     connect(Button1, &QPushButton::clicked, this, [this] { tarvik::reportFailures([this] { Button1Click(); }); });
     connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
 
@@ -142,21 +110,11 @@ tarvik::Table* TForm5::table()
     return Form1 ? Form1->Table1 : nullptr;
 }
 
-QWidget* TForm5::mainWindow() const
-{
-    if (parentWidget())
-        return parentWidget()->window();
-    return Form1;
-}
-
 // Each opening: centred over the main window, four empty boxes, the name box
 // focused.
 void TForm5::FormActivate()
 {
-    if (QWidget* main = mainWindow(); main && main != this) {
-        const QRect frame = frameGeometry();
-        move(main->frameGeometry().center() - QPoint(frame.width() / 2, frame.height() / 2));
-    }
+    centreOverMainWindow();
     Edit1->clear();
     Edit2->clear();
     Edit4->clear();
@@ -166,18 +124,8 @@ void TForm5::FormActivate()
 
 void TForm5::showEvent(QShowEvent* event)
 {
-    QDialog::showEvent(event);
+    FixedDialog::showEvent(event);
     FormActivate();
-}
-
-void TForm5::keyPressEvent(QKeyEvent* event)
-{
-    // No cancel button: Esc does not close the dialog.
-    if (event->key() == Qt::Key_Escape) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }
 
 // "Найти": filtering is off while the new text is handed over, so a text the
@@ -214,11 +162,4 @@ void TForm5::FormClose()
 {
     if (tarvik::Table* t = table(); t && t->Active())
         t->SetFiltered(true);
-}
-
-void TForm5::done(int result)
-{
-    // The dialog closes even if the table refuses; the failure is shown.
-    tarvik::reportFailures([this] { FormClose(); });
-    QDialog::done(result);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "forms/FixedDialog.h"
 
 class QGroupBox;
 class QLabel;
@@ -14,13 +14,11 @@ class Table;
 // The partial-data search "Поиск по неполным данным": narrows the main
 // window's table to the subscribers matching whatever the user knows of the
 // name and the address. The filter stays on after the dialog closes.
-class TForm5 : public QDialog {
+class TForm5 : public FixedDialog {
     Q_OBJECT
 public:
     explicit TForm5(QWidget* parent = nullptr);
     ~TForm5() override;
-
-    int ShowModal() { return exec(); }
 
     QLabel* Label1;
     tarvik::Cp1251LineEdit* Edit1;  // name
@@ -35,20 +33,15 @@ public:
     QPushButton* Button2;
 
     void FormActivate();
-    void FormClose();
+    void FormClose() override;
     void Button1Click();
     void Button2Click();
 
-    // Every way of closing (the button, the close box, done()) runs FormClose.
-    void done(int result) override;
-
 protected:
     void showEvent(QShowEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void createControls();
-    QWidget* mainWindow() const;
     static tarvik::Table* table();
 };
 

@@ -1,0 +1,76 @@
+#include "forms/FixedDialog.h"
+
+#include "forms/Unit1.h"
+
+#include "platform/Application.h"
+#include "platform/Fonts.h"
+
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QPushButton>
+
+namespace {
+
+const QColor kSilver(0xC0, 0xC0, 0xC0);
+
+}  // namespace
+
+FixedDialog::FixedDialog(QWidget* parent, const QString& name, const QString& caption, QSize clientSize)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                          | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
+{
+    setObjectName(name);
+    setWindowTitle(caption);
+    setFixedSize(clientSize);
+    setFont(tarvik::namedFont(QStringLiteral("MS Sans Serif"), 11));
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, kSilver);
+    pal.setColor(QPalette::Button, kSilver);
+    setPalette(pal);
+    setAutoFillBackground(true);
+}
+
+void FixedDialog::done(int result)
+{
+    tarvik::reportFailures([this] { FormClose(); });
+    QDialog::done(result);
+}
+
+void FixedDialog::centreOverMainWindow()
+{
+    QWidget* main = parentWidget() ? parentWidget()->window() : static_cast<QWidget*>(Form1);
+    if (!main || main == this)
+        return;
+    const QRect frame = frameGeometry();
+    move(main->frameGeometry().center() - QPoint(frame.width() / 2, frame.height() / 2));
+}
+
+void FixedDialog::keyPressEvent(QKeyEvent* event)
+{
+    // No cancel button: Esc does not close the dialog.
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+QPushButton* FixedDialog::pushButton(QWidget* parent, const char* name, const QString& text, int left, int top,
+                                     int width, int height)
+{
+    QPushButton* button = place(new QPushButton(text, parent), name, left, top, width, height);
+    button->setAutoDefault(false);
+    button->setDefault(false);
+    return button;
+}
+
+QGroupBox* FixedDialog::etchedGroupBox(QWidget* parent, const char* name, const QString& caption, int left, int top,
+                                       int width, int height)
+{
+    QGroupBox* box = place(new QGroupBox(caption, parent), name, left, top, width, height);
+    box->setStyleSheet(QStringLiteral("QGroupBox#%1 { border: 2px groove #a0a0a0; margin-top: 6px; }"
+                                      "QGroupBox#%1::title { subcontrol-origin: margin; subcontrol-position: top left;"
+                                      " left: 7px; top: 0px; padding: 0px 1px; }")
+                           .arg(QLatin1String(name)));
+    return box;
+}
