@@ -1,15 +1,14 @@
 #include "forms/Unit4.h"
 
+#include "forms/InfoScreen.h"
+
 #include "assets/Assets.h"
 #include "platform/Cursors.h"
 #include "platform/Fonts.h"
 #include "platform/Jpeg.h"
 #include "platform/MessageBoxes.h"
 
-#include <QGuiApplication>
 #include <QLabel>
-#include <QMouseEvent>
-#include <QScreen>
 
 TForm4* Form4 = nullptr;
 
@@ -85,17 +84,12 @@ void TForm4::Label1Click()
 
 bool TForm4::eventFilter(QObject* watched, QEvent* event)
 {
-    // A click is a left-button release over the control that was pressed.
-    if (event->type() == QEvent::MouseButtonRelease) {
-        auto* mouse = static_cast<QMouseEvent*>(event);
-        auto* control = static_cast<QWidget*>(watched);
-        if (mouse->button() == Qt::LeftButton && control->rect().contains(mouse->position().toPoint())) {
-            if (watched == Image1)
-                Image1Click();
-            else
-                Label1Click();
-            return true;
-        }
+    if (isClickOn(watched, event)) {
+        if (watched == Image1)
+            Image1Click();
+        else
+            Label1Click();
+        return true;
     }
     return QDialog::eventFilter(watched, event);
 }
@@ -105,8 +99,7 @@ void TForm4::showEvent(QShowEvent* event)
     // Centred on the desktop the first time; afterwards where the user left it.
     if (!shownBefore_) {
         shownBefore_ = true;
-        if (const QScreen* screen = QGuiApplication::primaryScreen())
-            move(screen->availableGeometry().center() - rect().center());
+        centreOnDesktop(*this);
     }
     QDialog::showEvent(event);
 }

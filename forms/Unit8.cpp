@@ -1,17 +1,16 @@
 #include "forms/Unit8.h"
 
+#include "forms/InfoScreen.h"
+
 #include "assets/Assets.h"
 #include "platform/Fonts.h"
 #include "platform/Jpeg.h"
 #include "platform/MessageBoxes.h"
 
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
-#include <QScreen>
 #include <QTimer>
 
 TForm8* Form8 = nullptr;
@@ -154,22 +153,17 @@ void TForm8::Label1Click()
 void TForm8::FormActivate()
 {
     // Centred on the desktop at every showing, wherever it was moved to before.
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    centreOnDesktop(*this);
 }
 
 bool TForm8::eventFilter(QObject* watched, QEvent* event)
 {
-    if ((watched == Image1 || watched == Label1) && event->type() == QEvent::MouseButtonRelease) {
-        auto* mouse = static_cast<QMouseEvent*>(event);
-        auto* control = static_cast<QWidget*>(watched);
-        if (mouse->button() == Qt::LeftButton && control->rect().contains(mouse->position().toPoint())) {
-            if (watched == Image1)
-                Image1Click();
-            else
-                Label1Click();
-            return true;
-        }
+    if ((watched == Image1 || watched == Label1) && isClickOn(watched, event)) {
+        if (watched == Image1)
+            Image1Click();
+        else
+            Label1Click();
+        return true;
     }
     return QDialog::eventFilter(watched, event);
 }
