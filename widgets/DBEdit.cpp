@@ -52,35 +52,22 @@ bool isNumberCharacter(QChar c)
 
 }  // namespace
 
-DBEdit::DBEdit(QWidget* parent) : QLineEdit(parent)
+DBEdit::DBEdit(QWidget* parent) : QLineEdit(parent), binding_(this, this, [this] { rebind(); })
 {
     setFrame(false);
     setContentsMargins(2, 2, 2, 2);
     setAcceptDrops(false);  // a drop would change the text behind the table's back
 }
 
-DBEdit::~DBEdit()
-{
-    if (source_)
-        source_->removeView(this);
-}
+DBEdit::~DBEdit() = default;
 
 void DBEdit::SetDataSource(DataSource* source)
 {
-    if (source == source_)
-        return;
-    if (source_) {
-        source_->removeView(this);
-        disconnect(source_, nullptr, this, nullptr);
-    }
-    source_ = source;
-    if (source_) {
-        source_->addView(this);
-        connect(source_, &DataSource::dataSetChanged, this, [this] {
-            applyFieldLimits();
-            reload();
-        });
-    }
+    binding_.setSource(source);
+}
+
+void DBEdit::rebind()
+{
     applyFieldLimits();
     reload();
 }
@@ -90,11 +77,6 @@ void DBEdit::SetDataField(const QString& fieldName)
     fieldName_ = fieldName;
     applyFieldLimits();
     reload();
-}
-
-Table* DBEdit::table() const
-{
-    return source_ ? source_->DataSet() : nullptr;
 }
 
 Field* DBEdit::GetField() const

@@ -2,9 +2,9 @@
 
 #include "directory/TableListener.h"
 #include "widgets/DataSource.h"
+#include "widgets/SourceBinding.h"
 
 #include <QLineEdit>
-#include <QPointer>
 
 namespace tarvik {
 
@@ -26,7 +26,7 @@ public:
     ~DBEdit() override;
 
     void SetDataSource(DataSource* source);
-    DataSource* GetDataSource() const { return source_; }
+    DataSource* GetDataSource() const { return binding_.source(); }
     void SetDataField(const QString& fieldName);
     QString DataField() const { return fieldName_; }
     // The bound field; null while unbound or when the table has no such field.
@@ -53,7 +53,9 @@ private:
     void recordChanged(std::optional<FieldId> field) override;
     void writePendingText() override;
 
-    Table* table() const;
+    Table* table() const { return binding_.table(); }
+    // Shows the bound table afresh: its field's limits and the current text.
+    void rebind();
     // Puts the record into edit mode before a change; false (with a beep)
     // when the box may not change now.
     bool beginChange();
@@ -66,7 +68,7 @@ private:
     void showRefusal(const QString& message);
     void applyFieldLimits();
 
-    QPointer<DataSource> source_;
+    SourceBinding binding_;
     QString fieldName_;
     Bevel bevel_ = Bevel::OuterAndInner;
 };

@@ -21,6 +21,7 @@ constexpr int kThumbRange = 1000;
 
 DBGrid::DBGrid(QWidget* parent)
     : QAbstractScrollArea(parent),
+      binding_(this, this, [this] { rebind(); }),
       cellFont_(namedFont(QStringLiteral("MS Sans Serif"), 11)),
       titleFont_(namedFont(QStringLiteral("Monotype Corsiva"), 16, FontStyle{.italic = true}))
 {
@@ -45,37 +46,18 @@ DBGrid::DBGrid(QWidget* parent)
     horizontalScrollBar()->setSingleStep(20);
 }
 
-DBGrid::~DBGrid()
-{
-    if (source_)
-        source_->removeView(this);
-}
+DBGrid::~DBGrid() = default;
 
 void DBGrid::SetDataSource(DataSource* source)
 {
-    if (source == source_)
-        return;
-    if (source_) {
-        source_->removeView(this);
-        disconnect(source_, nullptr, this, nullptr);
-    }
-    source_ = source;
-    if (source_) {
-        source_->addView(this);
-        connect(source_, &DataSource::dataSetChanged, this, [this] {
-            columns_.clear();
-            rebuildColumns();
-            fitWindowToRows();
-        });
-    }
+    binding_.setSource(source);
+}
+
+void DBGrid::rebind()
+{
     columns_.clear();
     rebuildColumns();
     fitWindowToRows();
-}
-
-Table* DBGrid::table() const
-{
-    return source_ ? source_->DataSet() : nullptr;
 }
 
 bool DBGrid::tableOpen() const

@@ -3,10 +3,10 @@
 #include "directory/TableListener.h"
 #include "widgets/DataSource.h"
 #include "widgets/GridColumns.h"
+#include "widgets/SourceBinding.h"
 
 #include <QAbstractScrollArea>
 #include <QFont>
-#include <QPointer>
 #include <functional>
 
 class QMenu;
@@ -28,7 +28,7 @@ public:
     ~DBGrid() override;
 
     void SetDataSource(DataSource* source);
-    DataSource* GetDataSource() const { return source_; }
+    DataSource* GetDataSource() const { return binding_.source(); }
 
     // Runs for every key before the grid's own handling (the form's KeyDown).
     std::function<void(QKeyEvent*)> OnKeyDown;
@@ -80,8 +80,10 @@ private:
     void scrolled() override;
     void recordChanged(std::optional<FieldId> field) override;
 
-    Table* table() const;
+    Table* table() const { return binding_.table(); }
     bool tableOpen() const;
+    // Lays the columns out afresh for the bound table and sizes its window.
+    void rebind();
     void rebuildColumns();
     void fitWindowToRows();
     void updateHorizontalRange();
@@ -101,7 +103,7 @@ private:
     void moveByKey(QKeyEvent* event);
     void confirmAndDelete();
 
-    QPointer<DataSource> source_;
+    SourceBinding binding_;
     GridColumns columns_;
     QFont cellFont_;
     QFont titleFont_;
