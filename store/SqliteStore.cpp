@@ -99,9 +99,11 @@ void SqliteStore::create(const QString& path)
         SqliteConnection connection(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
         connection.exec(QStringLiteral("PRAGMA journal_mode = WAL; BEGIN; %1; %2 COMMIT")
                             .arg(sqliteSchema::tableSql(), sqliteSchema::indexesSql()));
-    } catch (const Error&) {
+    } catch (const SqliteFailure& failure) {
         for (const char* suffix : {"", "-wal", "-shm", "-journal"})
             QFile::remove(path + QLatin1String(suffix));
+        if ((failure.code() & 0xff) == SQLITE_CANTOPEN)
+            throw Error(QStringLiteral("Не удаётся создать справочник %1").arg(path));
         throw;
     }
 }
