@@ -8,6 +8,9 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <initializer_list>
+#include <utility>
+#include <vector>
 
 namespace tarvik {
 
@@ -52,27 +55,51 @@ private:
     bool closedByTitleBar_ = false;
 };
 
-BoxReply ask(BoxRequest::Kind kind, const QString& caption, const QString& text)
+BoxReply ask(BoxRequest::Kind kind, const QString& caption, const QString& text, const QString& defaultText = {})
 {
     BoxRequest request;
     request.kind = kind;
     request.caption = caption;
     request.text = text;
+    request.defaultText = defaultText;
     return installedAnswerer()(request);
+}
+
+struct BoxButton {
+    QString text;
+    QMessageBox::ButtonRole role;
+    BoxAnswer answer;
+};
+
+// Asks the installed answerer, or shows a box whose first button is the
+// default and whose last answers Esc. The answer of the button clicked;
+// `closed` when the box was closed through its title bar.
+BoxAnswer showBox(BoxRequest::Kind kind, QMessageBox::Icon icon, const QString& caption, const QString& text,
+                  std::initializer_list<BoxButton> buttons, BoxAnswer closed = BoxAnswer::None)
+{
+    if (installedAnswerer())
+        return ask(kind, caption, text).answer;
+
+    MessageBox box(icon, caption, text);
+    std::vector<std::pair<QPushButton*, BoxAnswer>> added;
+    for (const BoxButton& button : buttons)
+        added.emplace_back(box.addButton(button.text, button.role), button.answer);
+    box.setDefaultButton(added.front().first);
+    box.setEscapeButton(added.back().first);
+    box.exec();
+    if (box.closedByTitleBar())
+        return closed;
+    for (const auto& [button, answer] : added) {
+        if (box.clickedButton() == button)
+            return answer;
+    }
+    return closed;
 }
 
 // A box with a single "OK" button.
 void showOkBox(BoxRequest::Kind kind, QMessageBox::Icon icon, const QString& caption, const QString& text)
 {
-    if (installedAnswerer()) {
-        ask(kind, caption, text);
-        return;
-    }
-    MessageBox box(icon, caption, text);
-    QPushButton* ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
-    box.setDefaultButton(ok);
-    box.setEscapeButton(ok);
-    box.exec();
+    showBox(kind, icon, caption, text, {{QStringLiteral("OK"), QMessageBox::AcceptRole, BoxAnswer::Ok}});
 }
 
 // A function, not a global: boxes may be asked for before this file's
@@ -96,49 +123,24 @@ void ShowMessage(const QString& text)
 
 BoxAnswer MessageDlgWarningYesNo(const QString& text)
 {
-    const QString caption = QStringLiteral("Warning");
-    if (installedAnswerer())
-        return ask(BoxRequest::Kind::WarningYesNo, caption, text).answer;
-
-    MessageBox box(QMessageBox::Warning, caption, text);
-    QPushButton* yes = box.addButton(QStringLiteral("&Yes"), QMessageBox::YesRole);
-    QPushButton* no = box.addButton(QStringLiteral("&No"), QMessageBox::NoRole);
-    box.setDefaultButton(yes);
-    box.setEscapeButton(no);
-    box.exec();
-    if (box.closedByTitleBar())
-        return BoxAnswer::None;
-    if (box.clickedButton() == yes)
-        return BoxAnswer::Yes;
-    if (box.clickedButton() == no)
-        return BoxAnswer::No;
-    return BoxAnswer::None;
+    return showBox(BoxRequest::Kind::WarningYesNo, QMessageBox::Warning, QStringLiteral("Warning"), text,
+                   {{QStringLiteral("&Yes"), QMessageBox::YesRole, BoxAnswer::Yes},
+                    {QStringLiteral("&No"), QMessageBox::NoRole, BoxAnswer::No}});
 }
 
 BoxAnswer ConfirmDelete(const QString& text)
 {
-    const QString caption = QStringLiteral("Confirm");
-    if (installedAnswerer())
-        return ask(BoxRequest::Kind::ConfirmOkCancel, caption, text).answer;
-
-    MessageBox box(QMessageBox::Question, caption, text);
-    QPushButton* ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
-    QPushButton* cancel = box.addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
-    box.setDefaultButton(ok);
-    box.setEscapeButton(cancel);  // a close through the title bar answers Cancel as well
-    box.exec();
-    return box.clickedButton() == ok ? BoxAnswer::Ok : BoxAnswer::Cancel;
+    // A close through the title bar answers Cancel as well.
+    return showBox(BoxRequest::Kind::ConfirmOkCancel, QMessageBox::Question, QStringLiteral("Confirm"), text,
+                   {{QStringLiteral("OK"), QMessageBox::AcceptRole, BoxAnswer::Ok},
+                    {QStringLiteral("Cancel"), QMessageBox::RejectRole, BoxAnswer::Cancel}},
+                   BoxAnswer::Cancel);
 }
 
 QString InputBox(const QString& caption, const QString& prompt, const QString& defaultText)
 {
     if (installedAnswerer()) {
-        BoxRequest request;
-        request.kind = BoxRequest::Kind::Input;
-        request.caption = caption;
-        request.text = prompt;
-        request.defaultText = defaultText;
-        const BoxReply reply = installedAnswerer()(request);
+        const BoxReply reply = ask(BoxRequest::Kind::Input, caption, prompt, defaultText);
         return reply.answer == BoxAnswer::Ok ? reply.input : QString();
     }
 
