@@ -8,34 +8,17 @@
 #include "forms/Unit5.h"
 #include "platform/Fonts.h"
 #include "platform/KeyboardLayouts.h"
+#include "support/Shots.h"
 #include "support/TempStore.h"
 #include "widgets/Cp1251LineEdit.h"
 
-#include <QApplication>
-#include <QDir>
-#include <QElapsedTimer>
 #include <QProgressBar>
-#include <QScreen>
-#include <gtest/gtest.h>
 
 namespace tarvik {
 namespace {
 
-void settle(int milliseconds)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < milliseconds)
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-}
-
-void save(QDialog& dialog, const QDir& folder, const QString& name)
-{
-    settle(400);
-    EXPECT_TRUE(dialog.grab().save(folder.filePath(name + QStringLiteral(".png"))));
-    // The whole desktop too, to see where the dialog stands over the main window.
-    EXPECT_TRUE(QGuiApplication::primaryScreen()->grabWindow(0).save(folder.filePath(name + QStringLiteral("-desktop.png"))));
-}
+using shots::saveWithDesktop;
+using shots::settle;
 
 TEST(DialogShots, DISABLED_SaveEachDialog)
 {
@@ -61,7 +44,7 @@ TEST(DialogShots, DISABLED_SaveEachDialog)
     add->Edit3->setText(QStringLiteral("САДОВАЯ"));
     add->Edit4->setText(QStringLiteral("12"));
     add->Edit5->setText(QStringLiteral("7"));
-    save(*add, folder, QStringLiteral("form3-add"));
+    saveWithDesktop(*add, folder, QStringLiteral("form3-add"));
     add->close();
 
     auto* search = new TForm5(main.get());
@@ -69,14 +52,14 @@ TEST(DialogShots, DISABLED_SaveEachDialog)
     search->Edit1->setText(QStringLiteral("ИВ"));
     search->Edit2->setText(QStringLiteral("ЛЕН"));
     search->Edit4->setText(QStringLiteral("10"));
-    save(*search, folder, QStringLiteral("form5-partial-search"));
+    saveWithDesktop(*search, folder, QStringLiteral("form5-partial-search"));
     search->close();
 
     auto* exporter = new TForm10(main.get());
     exporter->open();
     exporter->pb->setRange(0, 100);
     exporter->pb->setValue(40);  // as it looks part-way through
-    save(*exporter, folder, QStringLiteral("form10-export"));
+    saveWithDesktop(*exporter, folder, QStringLiteral("form10-export"));
     exporter->close();
 
     main->close();

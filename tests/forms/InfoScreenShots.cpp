@@ -7,33 +7,19 @@
 #include "forms/Unit8.h"
 #include "forms/Unit9.h"
 #include "platform/Fonts.h"
+#include "support/Shots.h"
 
-#include <QApplication>
 #include <QCursor>
-#include <QDir>
-#include <QElapsedTimer>
-#include <QScreen>
-#include <QTimer>
-#include <gtest/gtest.h>
 
 namespace tarvik {
 namespace {
 
-void settle(int milliseconds)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < milliseconds)
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-}
+using shots::settle;
 
 void save(QDialog& screen, const QDir& folder, const QString& name)
 {
     screen.open();
-    settle(400);
-    EXPECT_TRUE(screen.grab().save(folder.filePath(name + QStringLiteral(".png"))));
-    // The whole desktop too, to see where the window stands.
-    EXPECT_TRUE(QGuiApplication::primaryScreen()->grabWindow(0).save(folder.filePath(name + QStringLiteral("-desktop.png"))));
+    shots::saveWithDesktop(screen, folder, name);
     screen.close();
 }
 

@@ -5,15 +5,8 @@
 # BUILD_DIR is a build configured with -DTARVIK_TESTS=ON (default: build);
 # the pictures go to OUTPUT_DIR (default: a new temporary folder).
 set -euo pipefail
+# shellcheck source=SCRIPTDIR/../../support/shots.sh
+source "$(dirname "$0")/../../support/shots.sh"
 
-source_dir=$(cd "$(dirname "$0")/../../.." && pwd)
-build_dir=${1:-$source_dir/build}
-out_dir=${2:-$(mktemp -d -t tarvik-shots.XXXXXX)}
-mkdir -p "$out_dir"
-
-cmake --build "$build_dir" --target tst_forms -j2 >&2
-TARVIK_SHOTS_DIR=$out_dir QT_QPA_PLATFORM=xcb LC_ALL=C.UTF-8 \
-  xvfb-run -a -s "-screen 0 1280x1024x24" \
-  "$build_dir/tests/tst_forms" --gtest_also_run_disabled_tests --gtest_filter='InfoScreenShots.*' >&2
-echo "$out_dir"
-ls "$out_dir" >&2
+shots_folders tarvik-shots "$@"
+shots_run_tests 'InfoScreenShots.*'

@@ -5,11 +5,10 @@
 # BUILD_DIR holds the built program and phonesdb (default: build); the
 # pictures go to OUTPUT_DIR (default: a new temporary folder).
 set -euo pipefail
+# shellcheck source=SCRIPTDIR/../../support/shots.sh
+source "$(dirname "$0")/../../support/shots.sh"
 
-source_dir=$(cd "$(dirname "$0")/../../.." && pwd)
-build_dir=${1:-$source_dir/build}
-out_dir=${2:-$(mktemp -d -t tarvik-main-shots.XXXXXX)}
-mkdir -p "$out_dir"
+shots_folders tarvik-main-shots "$@"
 command -v import >/dev/null || { echo "needs ImageMagick's import: scripts/install-deps shots" >&2; exit 1; }
 
 cmake --build "$build_dir" --target tarvik phonesdb -j2 >&2
@@ -19,7 +18,7 @@ trap 'rm -rf "$work"' EXIT
 
 # One display for the whole run: the program, then the pictures.
 TARVIK_DB_PHONES=$work/phones.sqlite QT_QPA_PLATFORM=xcb LC_ALL=C.UTF-8 \
-  xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" bash -c '
+  xvfb-run -a -s "$shots_screen -noreset" bash -c '
     set -eu
     "$1" &
     program=$!
@@ -30,5 +29,4 @@ TARVIK_DB_PHONES=$work/phones.sqlite QT_QPA_PLATFORM=xcb LC_ALL=C.UTF-8 \
     kill "$program"
     wait "$program" || true
   ' shots "$build_dir/app/tarvik" "$out_dir" >&2
-echo "$out_dir"
-ls "$out_dir" >&2
+shots_done
