@@ -219,7 +219,6 @@ void SqliteStore::lockRecord(std::int64_t id)
     if (!lockHeld_)
         connection_->exec(QStringLiteral("BEGIN IMMEDIATE"));
     lockHeld_ = true;
-    lockedId_ = id;
     if (!readById(id)) {
         releaseLock();
         throw Error(storeMessage::recordGone());

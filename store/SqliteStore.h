@@ -15,9 +15,8 @@ class SqliteConnection;
 class SqliteStatement;
 
 // The directory table stored in one SQLite file (WAL journal, durable
-// commits). Orders are read by keyset through their indexes; filtered pages
-// walk the order's index when the filter's matches are dense and are served
-// from the sorted list of matches when they are few.
+// commits). Orders are read by keyset through their indexes; how a filtered
+// page is read depends on how many records match (FilterPlan).
 //
 // SQLite locks the whole file for writing, so the record lock is the write
 // transaction itself: any write made while it is held commits it and ends
@@ -99,7 +98,6 @@ private:
     std::unique_ptr<SqliteConnection> connection_;
     bool readOnly_ = false;
     bool lockHeld_ = false;
-    std::int64_t lockedId_ = 0;
     std::uint64_t ownWrites_ = 0;
     std::vector<std::unique_ptr<FilterPlan>> plans_;  // most recent first
     std::unique_ptr<OrderedKeys> sample_;
