@@ -56,11 +56,12 @@ void FixedDialog::keyPressEvent(QKeyEvent* event)
 }
 
 QPushButton* FixedDialog::pushButton(QWidget* parent, const char* name, const QString& text, int left, int top,
-                                     int width, int height)
+                                     int width, int height, std::function<void()> onClick)
 {
     QPushButton* button = place(new QPushButton(text, parent), name, left, top, width, height);
     button->setAutoDefault(false);
     button->setDefault(false);
+    connect(button, &QPushButton::clicked, button, [onClick = std::move(onClick)] { tarvik::reportFailures(onClick); });
     return button;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <functional>
 
 class QGroupBox;
 class QPushButton;
@@ -29,9 +30,11 @@ public:
         widget->setGeometry(left, top, width, height);
         return widget;
     }
-    // A button that does not answer Enter: none of these dialogs has a default button.
+    // A button that runs `onClick` when clicked, showing a failure in the
+    // error box. It does not answer Enter: none of these dialogs has a
+    // default button.
     static QPushButton* pushButton(QWidget* parent, const char* name, const QString& text, int left, int top,
-                                   int width, int height);
+                                   int width, int height, std::function<void()> onClick);
     // An etched frame with its caption set into the top line.
     static QGroupBox* etchedGroupBox(QWidget* parent, const char* name, const QString& caption, int left, int top,
                                      int width, int height);

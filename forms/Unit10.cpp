@@ -4,7 +4,6 @@
 
 #include "directory/Field.h"
 #include "directory/Table.h"
-#include "platform/Application.h"
 #include "platform/Clipboard.h"
 #include "platform/KeyboardLayouts.h"
 #include "platform/MessageBoxes.h"
@@ -132,10 +131,8 @@ void TForm10::createControls()
     pb->setTextVisible(false);
     setProgressMaximum(0);
 
-    Button1 = pushButton(this, "Button1", QStringLiteral("Выполнить"), 8, 120, 75, 25);
-    Button2 = pushButton(this, "Button2", QStringLiteral("Отмена"), 260, 120, 75, 25);
-    connect(Button1, &QPushButton::clicked, this, [this] { tarvik::reportFailures([this] { Button1Click(); }); });
-    connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
+    Button1 = pushButton(this, "Button1", QStringLiteral("Выполнить"), 8, 120, 75, 25, [this] { Button1Click(); });
+    Button2 = pushButton(this, "Button2", QStringLiteral("Отмена"), 260, 120, 75, 25, [this] { Button2Click(); });
     QWidget::setTabOrder(Memo1, Button1);
     QWidget::setTabOrder(Button1, Button2);
 }

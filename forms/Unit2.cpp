@@ -3,7 +3,6 @@
 #include "forms/Unit1.h"
 
 #include "directory/Table.h"
-#include "platform/Application.h"
 #include "widgets/Cp1251LineEdit.h"
 #include "widgets/DBEdit.h"
 #include "widgets/DataSource.h"
@@ -74,10 +73,8 @@ void TForm2::createControls()
     DBEdit3 = box(GroupBox1, "DBEdit3", DataSource1, "Ndo", 224, 64, 49, 22);
     DBEdit3->setBevel(tarvik::DBEdit::Bevel::OuterOnly);
 
-    Button1 = pushButton(this, "Button1", QStringLiteral("Обновить"), 220, 184, 73, 25);
-    Button2 = pushButton(this, "Button2", QStringLiteral("Закрыть"), 18, 184, 67, 25);
-    connect(Button1, &QPushButton::clicked, this, [this] { tarvik::reportFailures([this] { Button1Click(); }); });
-    connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
+    Button1 = pushButton(this, "Button1", QStringLiteral("Обновить"), 220, 184, 73, 25, [this] { Button1Click(); });
+    Button2 = pushButton(this, "Button2", QStringLiteral("Закрыть"), 18, 184, 67, 25, [this] { Button2Click(); });
 
     QWidget::setTabOrder(DBEdit1, DBEdit2);
     QWidget::setTabOrder(DBEdit2, DBEdit3);

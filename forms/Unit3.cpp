@@ -3,7 +3,6 @@
 #include "forms/Unit1.h"
 
 #include "directory/Table.h"
-#include "platform/Application.h"
 #include "platform/MessageBoxes.h"
 #include "widgets/Cp1251LineEdit.h"
 
@@ -64,10 +63,8 @@ void TForm3::createControls()
     Label4 = label(GroupBox1, "Label4", QStringLiteral("Квартира"), 122, 66, 48);
     Edit5 = box(GroupBox1, "Edit5", 184, 64, 65);
 
-    Button1 = pushButton(this, "Button1", QStringLiteral("Добавить"), 16, 192, 75, 25);
-    Button2 = pushButton(this, "Button2", QStringLiteral("Закрыть"), 200, 192, 75, 25);
-    connect(Button1, &QPushButton::clicked, this, [this] { tarvik::reportFailures([this] { Button1Click(); }); });
-    connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
+    Button1 = pushButton(this, "Button1", QStringLiteral("Добавить"), 16, 192, 75, 25, [this] { Button1Click(); });
+    Button2 = pushButton(this, "Button2", QStringLiteral("Закрыть"), 200, 192, 75, 25, [this] { Button2Click(); });
 
     // Button1, Edit1, Edit2, Button2, then the group: Edit4, Edit5, Edit3.
     QWidget::setTabOrder(Button1, Edit1);

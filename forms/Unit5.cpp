@@ -3,7 +3,6 @@
 #include "forms/Unit1.h"
 
 #include "directory/Table.h"
-#include "platform/Application.h"
 #include "platform/MessageBoxes.h"
 #include "widgets/Cp1251LineEdit.h"
 
@@ -93,10 +92,8 @@ void TForm5::createControls()
     Label4 = label(GroupBox1, "Label4", QStringLiteral("Квартира"), 144, 67, 200 - 144 - 2);
     Edit5 = box(GroupBox1, "Edit5", 200, 64, 65);
 
-    Button1 = pushButton(this, "Button1", QStringLiteral("Найти"), 16, 160, 75, 25);
-    Button2 = pushButton(this, "Button2", QStringLiteral("Закрыть"), 200, 160, 75, 25);
-    connect(Button1, &QPushButton::clicked, this, [this] { tarvik::reportFailures([this] { Button1Click(); }); });
-    connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
+    Button1 = pushButton(this, "Button1", QStringLiteral("Найти"), 16, 160, 75, 25, [this] { Button1Click(); });
+    Button2 = pushButton(this, "Button2", QStringLiteral("Закрыть"), 200, 160, 75, 25, [this] { Button2Click(); });
 
     QWidget::setTabOrder(Button1, Edit1);
     QWidget::setTabOrder(Edit1, Edit4);
