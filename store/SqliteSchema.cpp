@@ -10,12 +10,12 @@
 namespace tarvik::sqliteSchema {
 namespace {
 
-struct ColumnSpec {
+struct ColumnDefinition {
     const char* name;
     const char* type;
 };
 
-constexpr ColumnSpec kColumns[] = {
+constexpr ColumnDefinition kColumns[] = {
     {"id", "INTEGER"},   {"N", "INTEGER"},   {"FIO", "TEXT"},     {"NT", "INTEGER"},
     {"Ndo", "INTEGER"},  {"Nko", "INTEGER"}, {"Ul", "TEXT"},      {"Comment", "TEXT"},
     {"Ndd", "TEXT"},     {"FIO_key", "TEXT"}, {"Ul_key", "TEXT"},
@@ -84,14 +84,14 @@ void check(SqliteConnection& connection)
     if (found.isEmpty())
         throw Error(storeMessage::malformedTable(path, QStringLiteral("таблица Phones отсутствует")));
 
-    for (const ColumnSpec& spec : kColumns) {
-        const QString name = QLatin1String(spec.name);
+    for (const ColumnDefinition& column : kColumns) {
+        const QString name = QLatin1String(column.name);
         const auto it = found.constFind(name.toLower());
         if (it == found.constEnd())
             throw Error(storeMessage::malformedTable(path, QStringLiteral("нет поля %1").arg(name)));
-        if (it->type != QLatin1String(spec.type)) {
+        if (it->type != QLatin1String(column.type)) {
             throw Error(storeMessage::malformedTable(
-                path, QStringLiteral("поле %1 должно быть типа %2").arg(name, QLatin1String(spec.type))));
+                path, QStringLiteral("поле %1 должно быть типа %2").arg(name, QLatin1String(column.type))));
         }
     }
     if (found.value(QStringLiteral("id")).primaryKey != 1) {
@@ -101,8 +101,8 @@ void check(SqliteConnection& connection)
     // record this program adds.
     for (auto it = found.constBegin(); it != found.constEnd(); ++it) {
         bool known = false;
-        for (const ColumnSpec& spec : kColumns)
-            known = known || it.key() == QString::fromLatin1(spec.name).toLower();
+        for (const ColumnDefinition& column : kColumns)
+            known = known || it.key() == QString::fromLatin1(column.name).toLower();
         if (!known && it->notNull && !it->hasDefault) {
             throw Error(storeMessage::malformedTable(
                 path, QStringLiteral("лишнее обязательное поле %1").arg(it->name)));
