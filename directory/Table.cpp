@@ -146,6 +146,7 @@ void Table::Close()
     d->modified = false;
     d->store.reset();
     d->window.clear();
+    d->readAhead.drop();
     d->eof = true;
     d->lookupPath.drop();
     d->state = TableState::Inactive;

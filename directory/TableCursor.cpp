@@ -34,14 +34,25 @@ std::vector<Record> Table::Private::readBefore(const Record* from, int limit)
     return store->read(index->order, from, Direction::Backward, activeFilter(), limit);
 }
 
+std::optional<Record> Table::Private::readNext(const Record& last)
+{
+    return readAhead.next(
+        last.id, [this] { return store->changeCounter(); }, [&](int limit) { return readAfter(&last, limit); });
+}
+
+// Every rebuild of the window drops the read-ahead: the view around it may
+// have changed (a write, Refresh, another order or filter).
+
 void Table::Private::showFirst()
 {
+    readAhead.drop();
     window.showFromTop(readAfter(nullptr, window.capacity()));
     eof = window.isEmpty();
 }
 
 void Table::Private::showLast()
 {
+    readAhead.drop();
     std::vector<Record> rows = readBefore(nullptr, window.capacity());
     std::reverse(rows.begin(), rows.end());
     window.showFromBottom(std::move(rows));
@@ -50,6 +61,7 @@ void Table::Private::showLast()
 
 void Table::Private::arrangeAround(Record anchor, int wantedRow)
 {
+    readAhead.drop();
     const int room = window.capacity() - 1;
     const std::vector<Record> before = readBefore(&anchor, room);
     const std::vector<Record> after = readAfter(&anchor, room);
@@ -58,6 +70,7 @@ void Table::Private::arrangeAround(Record anchor, int wantedRow)
 
 void Table::Private::placeAt(Record record, bool stillInView, int wantedRow)
 {
+    readAhead.drop();
     eof = false;
     if (stillInView) {
         arrangeAround(record, wantedRow);
@@ -77,6 +90,7 @@ void Table::Private::placeAt(Record record, bool stillInView, int wantedRow)
 
 void Table::Private::fillWindow()
 {
+    readAhead.drop();
     if (window.missing() > 0) {
         if (const Record* last = window.lastStored())
             window.append(readAfter(last, window.missing()));
@@ -120,12 +134,12 @@ void Table::Next()
     if (w.currentRow() < w.size() - 1) {
         w.setCurrentRow(w.currentRow() + 1);
     } else {
-        const std::vector<Record> next = d->readAfter(&w.current(), 1);
-        if (next.empty()) {
+        std::optional<Record> next = d->readNext(w.current());
+        if (!next) {
             d->eof = true;
             return;
         }
-        w.scrollForward(next.front());
+        w.scrollForward(std::move(*next));
     }
     d->notifyScrolled();
 }
@@ -204,6 +218,7 @@ void Table::GotoBookmark(const std::optional<Bookmark>& bookmark)
 void Table::Refresh()
 {
     d->finishPendingEdit();
+    d->readAhead.drop();
     WindowOfRows& w = d->window;
     if (w.isEmpty()) {
         d->showFirst();

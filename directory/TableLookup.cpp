@@ -27,6 +27,7 @@ void Table::SetIndexFieldNames(const QString& fields)
 
     const IndexDefinition* previous = d->index;
     d->index = chosen;
+    d->readAhead.drop();
     if (!d->window.isEmpty()) {
         try {
             d->arrangeAround(d->window.current(), d->window.currentRow());
@@ -105,8 +106,10 @@ void Table::SetFilter(const QString& text)
         std::optional<Condition> compiled = compiler.compile(text);
         d->filterCondition = std::move(compiled);
         d->filterText = text;
-        if (d->filtered)
+        if (d->filtered) {
             d->lookupPath.drop();
+            d->readAhead.drop();
+        }
     }
     if (d->store && d->filtered) {
         d->showFirst();
@@ -121,6 +124,7 @@ void Table::SetFiltered(bool on)
     if (on != d->filtered) {
         d->filtered = on;
         d->lookupPath.drop();
+        d->readAhead.drop();
     }
     if (d->store) {
         d->showFirst();

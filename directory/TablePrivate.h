@@ -2,6 +2,7 @@
 
 #include "directory/LocatePath.h"
 #include "directory/OrderDefinitions.h"
+#include "directory/ReadAhead.h"
 #include "directory/Table.h"
 #include "directory/WindowOfRows.h"
 #include "store/Error.h"
@@ -28,6 +29,9 @@ struct Table::Private {
     bool eof = true;
 
     WindowOfRows window;
+    // Records past the window's last row that Next serves from; dropped
+    // whenever the window is rebuilt.
+    ReadAhead readAhead;
     // The record being edited or inserted, with the values assigned so far.
     std::optional<Record> pending;
     // The record that was current when an insertion began (none on an empty view).
@@ -57,6 +61,8 @@ struct Table::Private {
     bool inView(const Record& record) const;
     std::vector<Record> readAfter(const Record* from, int limit);
     std::vector<Record> readBefore(const Record* from, int limit);
+    // The record after `last` in the view for Next, from the read-ahead.
+    std::optional<Record> readNext(const Record& last);
 
     // Window building.
     void showFirst();

@@ -1,5 +1,5 @@
-// A walk over the whole view for exports: First and Next read one record per
-// step, which costs a keyset query each; pages cost one query per page.
+// A walk over the whole view for exports, a large page per query: nothing
+// is shown while it runs, so it need not step the window as Next does.
 #include "directory/TablePrivate.h"
 
 namespace tarvik {

@@ -1,6 +1,7 @@
 #include "directory/WindowOfRows.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace tarvik {
 
@@ -16,7 +17,7 @@ void WindowOfRows::trim()
         if (current_ < size() - 1) {
             rows_.pop_back();
         } else {
-            rows_.erase(rows_.begin());
+            rows_.pop_front();
             --current_;
         }
     }
@@ -41,7 +42,6 @@ void WindowOfRows::arrange(const std::vector<Record>& before, const Record& anch
     takeBefore = std::min(haveBefore, room - takeAfter);
 
     rows_.clear();
-    rows_.reserve(size_t(takeBefore + 1 + takeAfter));
     for (int i = takeBefore - 1; i >= 0; --i)
         rows_.push_back(before[size_t(i)]);
     rows_.push_back(anchor);
@@ -53,7 +53,7 @@ void WindowOfRows::arrange(const std::vector<Record>& before, const Record& anch
 
 void WindowOfRows::showFromTop(std::vector<Record> rows)
 {
-    rows_ = std::move(rows);
+    rows_.assign(std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
     insertionSlot_ = false;
     current_ = rows_.empty() ? -1 : 0;
     trim();
@@ -61,7 +61,8 @@ void WindowOfRows::showFromTop(std::vector<Record> rows)
 
 void WindowOfRows::showFromBottom(std::vector<Record> rowsInViewOrder)
 {
-    rows_ = std::move(rowsInViewOrder);
+    rows_.assign(std::make_move_iterator(rowsInViewOrder.begin()),
+                 std::make_move_iterator(rowsInViewOrder.end()));
     insertionSlot_ = false;
     current_ = size() - 1;
     trim();
@@ -74,19 +75,19 @@ void WindowOfRows::setCurrentRow(int row)
     current_ = std::clamp(row, 0, size() - 1);
 }
 
-void WindowOfRows::scrollForward(const Record& next)
+void WindowOfRows::scrollForward(Record next)
 {
-    rows_.push_back(next);
+    rows_.push_back(std::move(next));
     current_ = size() - 1;
     if (size() > capacity_) {
-        rows_.erase(rows_.begin());
+        rows_.pop_front();
         --current_;
     }
 }
 
-void WindowOfRows::scrollBackward(const Record& previous)
+void WindowOfRows::scrollBackward(Record previous)
 {
-    rows_.insert(rows_.begin(), previous);
+    rows_.push_front(std::move(previous));
     current_ = 0;
     if (size() > capacity_)
         rows_.pop_back();
@@ -108,7 +109,7 @@ void WindowOfRows::prepend(const std::vector<Record>& before)
     for (const Record& r : before) {
         if (size() >= capacity_)
             break;
-        rows_.insert(rows_.begin(), r);
+        rows_.push_front(r);
         ++current_;
     }
 }

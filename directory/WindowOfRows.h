@@ -2,6 +2,7 @@
 
 #include "store/Record.h"
 
+#include <deque>
 #include <vector>
 
 namespace tarvik {
@@ -38,9 +39,9 @@ public:
 
     void setCurrentRow(int row);
     // The record after the last row (before the first) becomes current and
-    // the window scrolls by one when full.
-    void scrollForward(const Record& next);
-    void scrollBackward(const Record& previous);
+    // the window scrolls by one when full; a step costs the same at any size.
+    void scrollForward(Record next);
+    void scrollBackward(Record previous);
 
     // Records read after the last stored row / before the first stored row,
     // nearest first; they fill the free rows.
@@ -59,7 +60,8 @@ public:
 private:
     void trim();
 
-    std::vector<Record> rows_;
+    // Rows come and go at both ends as the window scrolls.
+    std::deque<Record> rows_;
     int current_ = -1;
     int capacity_ = 1;
     bool insertionSlot_ = false;
