@@ -131,7 +131,9 @@ int SqliteStatement::columnType(int column) const
 
 SqliteConnection::SqliteConnection(const QString& path, int openFlags) : path_(path)
 {
-    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db_, openFlags, nullptr);
+    // A connection is used only by the thread that opened it: SQLite's
+    // per-call locking of the connection would be pure cost.
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db_, openFlags | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         SqliteFailure error = sqliteError(db_, rc, path_);
         sqlite3_close_v2(db_);

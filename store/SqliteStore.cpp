@@ -24,12 +24,15 @@ namespace {
 
 constexpr int kBusyTimeoutMs = 3000;
 
+// Reads go through a page cache of 32 MB and never through a memory map:
+// mapped pages count towards the process's resident memory, so a walk over
+// a big store would keep growing it; the cache keeps it bounded.
 std::unique_ptr<SqliteConnection> openConnection(const QString& path, int flags)
 {
     auto connection = std::make_unique<SqliteConnection>(path, flags);
     sqlite3_busy_timeout(connection->handle(), kBusyTimeoutMs);
-    connection->exec(QStringLiteral("PRAGMA synchronous = FULL; PRAGMA cache_size = -65536; "
-                                    "PRAGMA mmap_size = 268435456; PRAGMA temp_store = MEMORY"));
+    connection->exec(QStringLiteral("PRAGMA synchronous = FULL; PRAGMA cache_size = -32768; "
+                                    "PRAGMA mmap_size = 0; PRAGMA temp_store = MEMORY"));
     sqliteSchema::check(*connection);
     sqlText::registerFunctions(connection->handle());
     return connection;
