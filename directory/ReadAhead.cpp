@@ -1,7 +1,6 @@
 #include "directory/ReadAhead.h"
 
 #include <algorithm>
-#include <iterator>
 
 namespace tarvik {
 
@@ -17,30 +16,29 @@ std::optional<Record> ReadAhead::next(std::int64_t anchorId, const ChangeCounter
         checkedAt_ = at;
         walking = *current == counter_;
     }
-    if (!walking || (rows_.empty() && !reachedEnd_)) {
+    if (!walking || (held() == 0 && !reachedEnd_)) {
         page_ = walking ? std::min(page_ * 2, kLargestPage) : kFirstPage;
         drop();
         if (!current)
             current = counter();
-        std::vector<Record> rows = read(page_);
-        reachedEnd_ = int(rows.size()) < page_;
-        rows_.assign(std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
+        rows_ = read(page_);
+        reachedEnd_ = int(rows_.size()) < page_;
         anchorId_ = anchorId;
         counter_ = *current;
         checkedAt_ = at;
         valid_ = true;
     }
-    if (rows_.empty())
+    if (held() == 0)
         return std::nullopt;
-    Record record = std::move(rows_.front());
-    rows_.pop_front();
+    Record& record = rows_[taken_++];
     anchorId_ = record.id;
-    return record;
+    return std::move(record);
 }
 
 void ReadAhead::drop()
 {
     rows_.clear();
+    taken_ = 0;
     valid_ = false;
     reachedEnd_ = false;
 }

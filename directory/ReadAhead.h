@@ -4,7 +4,6 @@
 
 #include <chrono>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -43,11 +42,12 @@ public:
     std::optional<Record> next(std::int64_t anchorId, const ChangeCounter& counter, const ReadAfter& read);
     void drop();
 
-    int held() const { return int(rows_.size()); }
+    int held() const { return int(rows_.size() - taken_); }
 
 private:
     std::function<Clock::time_point()> now_;
-    std::deque<Record> rows_;
+    std::vector<Record> rows_;  // the page read; those before taken_ are handed out
+    size_t taken_ = 0;
     std::int64_t anchorId_ = 0;
     std::uint64_t counter_ = 0;
     Clock::time_point checkedAt_;
