@@ -36,6 +36,10 @@ void prepareApplication()
     registerFontSubstitutions();
 }
 
+const QString OpenFailureLead = QStringLiteral("Не удалось открыть телефонный справочник: ");
+
+}  // namespace
+
 void forgetWindows()
 {
     Form1 = nullptr;
@@ -51,9 +55,24 @@ void forgetWindows()
     Form11 = nullptr;
 }
 
-const QString OpenFailureLead = QStringLiteral("Не удалось открыть телефонный справочник: ");
+// Every other window belongs to the main window: modal over it and destroyed
+// with it.
+void createFirstWindowGroup(TForm1* main)
+{
+    Form7 = new TForm7(main);
+    Form8 = new TForm8(main);
+    Form9 = new TForm9(main);
+    Form11 = new TForm11(main);
+    Form10 = new TForm10(main);
+}
 
-}  // namespace
+void createSecondWindowGroup(TForm1* main)
+{
+    Form2 = new TForm2(main);
+    Form3 = new TForm3(main);
+    Form4 = new TForm4(main);
+    Form5 = new TForm5(main);
+}
 
 int runProgram(const StartupOptions& options)
 {
@@ -86,22 +105,13 @@ int runProgram(const StartupOptions& options)
     }
     Form1 = mainWindow.get();
 
-    // Every other window belongs to the main window: modal over it and
-    // destroyed with it.
-    Form7 = new TForm7(Form1);
-    Form8 = new TForm8(Form1);
-    Form9 = new TForm9(Form1);
-    Form11 = new TForm11(Form1);
-    Form10 = new TForm10(Form1);
+    createFirstWindowGroup(Form1);
 
     Form6->hide();
     Form6 = nullptr;
     splash.reset();
 
-    Form2 = new TForm2(Form1);
-    Form3 = new TForm3(Form1);
-    Form4 = new TForm4(Form1);
-    Form5 = new TForm5(Form1);
+    createSecondWindowGroup(Form1);
 
     QObject::connect(Form1, &TForm1::closed, Form1, [] { QCoreApplication::exit(0); });
     Form1->show();

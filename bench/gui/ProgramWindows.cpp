@@ -1,5 +1,6 @@
 #include "bench/gui/ProgramWindows.h"
 
+#include "app/Startup.h"
 #include "directory/Table.h"
 #include "forms/Unit1.h"
 #include "forms/Unit10.h"
@@ -41,19 +42,6 @@ void copyStore(const QString& from, const QString& to)
     }
 }
 
-void forgetWindows()
-{
-    Form1 = nullptr;
-    Form2 = nullptr;
-    Form3 = nullptr;
-    Form4 = nullptr;
-    Form5 = nullptr;
-    Form7 = nullptr;
-    Form8 = nullptr;
-    Form9 = nullptr;
-    Form10 = nullptr;
-    Form11 = nullptr;
-}
 
 }  // namespace
 
@@ -69,15 +57,8 @@ ProgramWindows::ProgramWindows(int count) : count_(count)
     // The start-up order of the program, without the splash.
     form_ = std::make_unique<TForm1>();
     Form1 = form_.get();
-    Form7 = new TForm7(Form1);
-    Form8 = new TForm8(Form1);
-    Form9 = new TForm9(Form1);
-    Form11 = new TForm11(Form1);
-    Form10 = new TForm10(Form1);
-    Form2 = new TForm2(Form1);
-    Form3 = new TForm3(Form1);
-    Form4 = new TForm4(Form1);
-    Form5 = new TForm5(Form1);
+    tarvik::createFirstWindowGroup(Form1);
+    tarvik::createSecondWindowGroup(Form1);
 
     gridPaints_ = new PaintCounter(gridViewport());
     form_->show();
@@ -95,7 +76,7 @@ ProgramWindows::~ProgramWindows()
 {
     form_->close();
     form_.reset();
-    forgetWindows();
+    tarvik::forgetWindows();
     if (previousPhones_.isEmpty())
         qunsetenv("TARVIK_DB_PHONES");
     else

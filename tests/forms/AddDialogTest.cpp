@@ -2,6 +2,7 @@
 // the eight cases, its number and the count line, refusals, numbers the
 // table refuses and record numbers already in use (nothing half-filled is
 // ever stored), a change left pending by the edit dialog, and hostile input.
+#include "support/FocusChain.h"
 #include "forms/Unit3.h"
 #include "platform/QtPrinting.h"
 #include "tests/forms/MainWindowFixture.h"
@@ -327,18 +328,6 @@ TEST_F(AddDialogTest, EachOpeningEmptiesTheBoxesFocusesTheNameAndCentresOverTheM
     }
 }
 
-// The controls that Tab visits, in order, starting at `first`.
-std::vector<QWidget*> tabOrder(QWidget* first)
-{
-    std::vector<QWidget*> order;
-    QWidget* w = first;
-    do {
-        if (w->focusPolicy() & Qt::TabFocus)
-            order.push_back(w);
-        w = w->nextInFocusChain();
-    } while (w != first);
-    return order;
-}
 
 TEST_F(AddDialogTest, LayoutTabOrderAndNoDefaultOrCancelButton)
 {

@@ -1,6 +1,7 @@
 // The partial-data search over the main window's table: the filter texts
 // for every way of filling the boxes, capitals, refusals, numbers the table
 // refuses, closing that brings a filter back, and hostile input.
+#include "support/FocusChain.h"
 #include "forms/Unit5.h"
 #include "platform/QtPrinting.h"
 #include "tests/forms/MainWindowFixture.h"
@@ -49,18 +50,6 @@ protected:
     TForm5* dialog = nullptr;
 };
 
-// The controls that Tab visits, in order, starting at `first`.
-std::vector<QWidget*> tabOrder(QWidget* first)
-{
-    std::vector<QWidget*> order;
-    QWidget* w = first;
-    do {
-        if (w->focusPolicy() & Qt::TabFocus)
-            order.push_back(w);
-        w = w->nextInFocusChain();
-    } while (w != first);
-    return order;
-}
 
 TEST_F(PartialSearchTest, EveryWayOfFillingTheBoxesGivesItsFilterText)
 {
