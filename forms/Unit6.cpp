@@ -1,11 +1,11 @@
 #include "forms/Unit6.h"
 
 #include "assets/Assets.h"
+#include "forms/InfoScreen.h"
 #include "platform/Jpeg.h"
 
 #include <QCoreApplication>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPixmap>
 #include <QScreen>
 #include <QTimer>
@@ -69,12 +69,9 @@ void TForm6::showPainted()
 
 bool TForm6::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == Image1 && event->type() == QEvent::MouseButtonRelease) {
-        const auto* mouse = static_cast<QMouseEvent*>(event);
-        if (mouse->button() == Qt::LeftButton && Image1->rect().contains(mouse->position().toPoint())) {
-            Image1Click();
-            return true;
-        }
+    if (watched == Image1 && isClickOn(watched, event)) {
+        Image1Click();
+        return true;
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -2,12 +2,10 @@
 
 #include "assets/Assets.h"
 #include "forms/DelayedToolTips.h"
+#include "forms/InfoScreen.h"
 #include "platform/Jpeg.h"
 
-#include <QGuiApplication>
 #include <QLabel>
-#include <QMouseEvent>
-#include <QScreen>
 
 TForm7* Form7 = nullptr;
 
@@ -35,12 +33,9 @@ void TForm7::Image1Click()
 
 bool TForm7::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == Image1 && event->type() == QEvent::MouseButtonRelease) {
-        auto* mouse = static_cast<QMouseEvent*>(event);
-        if (mouse->button() == Qt::LeftButton && Image1->rect().contains(mouse->position().toPoint())) {
-            Image1Click();
-            return true;
-        }
+    if (watched == Image1 && isClickOn(watched, event)) {
+        Image1Click();
+        return true;
     }
     return QDialog::eventFilter(watched, event);
 }
@@ -50,8 +45,7 @@ void TForm7::showEvent(QShowEvent* event)
     // Without a frame it cannot be moved, so centring once keeps it centred.
     if (!shownBefore_) {
         shownBefore_ = true;
-        if (const QScreen* screen = QGuiApplication::primaryScreen())
-            move(screen->availableGeometry().center() - rect().center());
+        centreOnDesktop(*this);
     }
     QDialog::showEvent(event);
 }

@@ -1,12 +1,11 @@
 #include "forms/Unit9.h"
 
 #include "assets/Assets.h"
+#include "forms/InfoScreen.h"
 #include "platform/Fonts.h"
 
-#include <QGuiApplication>
 #include <QListWidget>
 #include <QPainter>
-#include <QScreen>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
@@ -78,8 +77,7 @@ void TForm9::showEvent(QShowEvent* event)
     // Centred on the desktop the first time; afterwards where it was left.
     if (!shownBefore_) {
         shownBefore_ = true;
-        if (const QScreen* screen = QGuiApplication::primaryScreen())
-            move(screen->availableGeometry().center() - rect().center());
+        centreOnDesktop(*this);
     }
     QDialog::showEvent(event);
 }
