@@ -4,22 +4,16 @@
 #include "widgets/BoundTable.h"
 
 #include "forms/Unit2.h"
+#include "support/Shots.h"
 #include "platform/Fonts.h"
 #include "widgets/DBGrid.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 
 namespace tarvik::testing {
 namespace {
 
-void settle(int milliseconds)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < milliseconds)
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-}
+using shots::settle;
 
 std::vector<Record> town()
 {
