@@ -2,6 +2,7 @@
 
 #include "directory/FieldDefinitions.h"
 #include "directory/TablePrivate.h"
+#include "store/open/OpenStore.h"
 
 #include <algorithm>
 #include <limits>

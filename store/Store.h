@@ -6,7 +6,6 @@
 
 #include <QString>
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <vector>
 
@@ -76,11 +75,8 @@ public:
     }
 };
 
-// The file that the database name resolves to: $TARVIK_DB_<NAME> when set,
+// Where the database name resolves to: $TARVIK_DB_<NAME> when set,
 // else ${XDG_DATA_HOME:-~/.local/share}/tarvik/<name>.sqlite.
 QString resolveDatabaseLocation(const QString& databaseName);
-
-// Opens the table "Phones" in the store at `path`; never creates or alters it.
-std::unique_ptr<Store> openStore(const QString& path);
 
 }  // namespace tarvik

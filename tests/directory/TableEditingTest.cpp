@@ -2,7 +2,7 @@
 // written and when it is dropped, and what bound views hear.
 #include "TableTestSupport.h"
 
-#include "store/SqliteStore.h"
+#include "store/sqlite/SqliteStore.h"
 
 #include <functional>
 #include <limits>

@@ -1,7 +1,7 @@
 // Keyset reads in every order, with and without filters, against a naive
 // filter-and-sort of the same records.
 #include "store/Error.h"
-#include "store/SqliteStore.h"
+#include "store/sqlite/SqliteStore.h"
 #include "StoreFixture.h"
 
 #include <gtest/gtest.h>

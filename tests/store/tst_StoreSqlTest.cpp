@@ -1,7 +1,7 @@
 // The SQL the store runs: its text, its bound values, its plans, and its
 // agreement with the in-memory test of the same conditions.
-#include "store/SqlText.h"
-#include "store/SqliteConnection.h"
+#include "store/sqlite/SqlText.h"
+#include "store/sqlite/SqliteConnection.h"
 #include "StoreFixture.h"
 
 #include <gtest/gtest.h>

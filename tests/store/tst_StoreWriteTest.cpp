@@ -1,9 +1,9 @@
 // Writes: durable single-record transactions, the record lock, refused
 // writes that leave nothing behind, change detection and bulk loading.
-#include "store/BulkWriter.h"
+#include "store/sqlite/BulkWriter.h"
 #include "store/Error.h"
-#include "store/SqliteConnection.h"
-#include "store/SqliteStore.h"
+#include "store/sqlite/SqliteConnection.h"
+#include "store/sqlite/SqliteStore.h"
 #include "StoreFixture.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,10 @@
 // Temporary directory stores for the test suites.
 #include "support/TempStore.h"
 
-#include "store/BulkWriter.h"
+#include "store/sqlite/BulkWriter.h"
 #include "store/Error.h"
-#include "store/SqliteStore.h"
+#include "store/open/OpenStore.h"
+#include "store/sqlite/SqliteStore.h"
 
 #include <QProcess>
 #include <QStringList>

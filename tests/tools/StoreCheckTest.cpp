@@ -1,7 +1,7 @@
 // `phonesdb check`: integrity, structure, values and stale key columns, and
 // the repair of the keys.
 #include "store/Error.h"
-#include "store/SqliteConnection.h"
+#include "store/sqlite/SqliteConnection.h"
 #include "support/TempStore.h"
 #include "tools/QtPrinting.h"
 #include "tools/ToolProcess.h"

@@ -1,9 +1,9 @@
 #include "tools/phonesdb/StoreCheck.h"
 
 #include "store/Error.h"
-#include "store/SqliteConnection.h"
-#include "store/SqliteErrors.h"
-#include "store/SqliteSchema.h"
+#include "store/sqlite/SqliteConnection.h"
+#include "store/sqlite/SqliteErrors.h"
+#include "store/sqlite/SqliteSchema.h"
 #include "store/TextFold.h"
 
 #include <QFileInfo>

@@ -1,9 +1,10 @@
 #include "tools/phonesdb/StoreFiles.h"
 
-#include "store/BulkWriter.h"
+#include "store/sqlite/BulkWriter.h"
 #include "store/Error.h"
-#include "store/SqliteErrors.h"
-#include "store/SqliteStore.h"
+#include "store/open/OpenStore.h"
+#include "store/sqlite/SqliteErrors.h"
+#include "store/sqlite/SqliteStore.h"
 #include "store/Store.h"
 #include "tools/phonesdb/Csv.h"
 #include "tools/phonesdb/DirectoryCsv.h"

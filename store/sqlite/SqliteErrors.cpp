@@ -1,5 +1,5 @@
 // Turns SQLite result codes into the store's messages.
-#include "store/SqliteErrors.h"
+#include "store/sqlite/SqliteErrors.h"
 
 #include <sqlite3.h>
 

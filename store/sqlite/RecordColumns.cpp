@@ -1,10 +1,10 @@
 // Reading and binding the columns of one subscriber.
-#include "store/RecordColumns.h"
+#include "store/sqlite/RecordColumns.h"
 
 #include "store/Error.h"
-#include "store/SqlText.h"
-#include "store/SqliteConnection.h"
 #include "store/TextFold.h"
+#include "store/sqlite/SqlText.h"
+#include "store/sqlite/SqliteConnection.h"
 
 #include <sqlite3.h>
 

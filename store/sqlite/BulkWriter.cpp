@@ -1,11 +1,11 @@
 // Loading a whole directory in one transaction.
-#include "store/BulkWriter.h"
+#include "store/sqlite/BulkWriter.h"
 
-#include "store/RecordColumns.h"
-#include "store/SqlText.h"
-#include "store/SqliteConnection.h"
-#include "store/SqliteErrors.h"
-#include "store/SqliteSchema.h"
+#include "store/sqlite/RecordColumns.h"
+#include "store/sqlite/SqlText.h"
+#include "store/sqlite/SqliteConnection.h"
+#include "store/sqlite/SqliteErrors.h"
+#include "store/sqlite/SqliteSchema.h"
 
 #include <QFileInfo>
 

@@ -1,7 +1,7 @@
 // A SQLite connection with a cache of prepared statements.
-#include "store/SqliteConnection.h"
+#include "store/sqlite/SqliteConnection.h"
 
-#include "store/SqliteErrors.h"
+#include "store/sqlite/SqliteErrors.h"
 
 #include <sqlite3.h>
 

@@ -1,13 +1,13 @@
 // The directory table in a SQLite file: keyset reads, planned filtered
 // pages, durable single-record writes and the record lock.
-#include "store/SqliteStore.h"
+#include "store/sqlite/SqliteStore.h"
 
-#include "store/OrderedKeys.h"
-#include "store/RecordColumns.h"
-#include "store/SqlText.h"
-#include "store/SqliteConnection.h"
-#include "store/SqliteErrors.h"
-#include "store/SqliteSchema.h"
+#include "store/sqlite/OrderedKeys.h"
+#include "store/sqlite/RecordColumns.h"
+#include "store/sqlite/SqlText.h"
+#include "store/sqlite/SqliteConnection.h"
+#include "store/sqlite/SqliteErrors.h"
+#include "store/sqlite/SqliteSchema.h"
 
 #include <QDir>
 #include <QFile>
@@ -320,11 +320,6 @@ void SqliteStore::remove(std::int64_t id)
     }
     // A record that another program removed first is gone all the same.
     finishWrite(held);
-}
-
-std::unique_ptr<Store> openStore(const QString& path)
-{
-    return std::make_unique<SqliteStore>(path);
 }
 
 }  // namespace tarvik

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "store/OrderedKeys.h"
 #include "store/Store.h"
+#include "store/sqlite/OrderedKeys.h"
 
 #include <QString>
 #include <cstdint>

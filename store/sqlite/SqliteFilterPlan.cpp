@@ -1,10 +1,10 @@
 // Planning the pages of a filter: how many records match decides how its
 // pages are read (see SqliteStore::FilterPlan), and the matches are gathered
 // from the indexes alone wherever they can decide the filter.
-#include "store/SqliteStore.h"
+#include "store/sqlite/SqliteStore.h"
 
-#include "store/SqlText.h"
-#include "store/SqliteConnection.h"
+#include "store/sqlite/SqlText.h"
+#include "store/sqlite/SqliteConnection.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,10 +1,10 @@
 // Where a record stands in a view, and which record stands at a fraction of
 // it: estimates for a scroll bar from a sample of the view's keys, never a
 // count over the table.
-#include "store/SqliteStore.h"
+#include "store/sqlite/SqliteStore.h"
 
-#include "store/SqlText.h"
-#include "store/SqliteConnection.h"
+#include "store/sqlite/SqlText.h"
+#include "store/sqlite/SqliteConnection.h"
 
 #include <algorithm>
 

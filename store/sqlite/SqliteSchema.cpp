@@ -1,8 +1,8 @@
 // Creating and checking the structure of the table "Phones".
-#include "store/SqliteSchema.h"
+#include "store/sqlite/SqliteSchema.h"
 
-#include "store/SqliteConnection.h"
-#include "store/SqliteErrors.h"
+#include "store/sqlite/SqliteConnection.h"
+#include "store/sqlite/SqliteErrors.h"
 
 #include <QHash>
 #include <QStringList>

@@ -1,8 +1,8 @@
 // SQL statements of the SQLite store, built with bound parameters only.
-#include "store/SqlText.h"
+#include "store/sqlite/SqlText.h"
 
-#include "store/SqliteSchema.h"
 #include "store/TextFold.h"
+#include "store/sqlite/SqliteSchema.h"
 
 #include <sqlite3.h>
 

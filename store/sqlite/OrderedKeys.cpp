@@ -1,8 +1,8 @@
 // Sorting a small set of records by the store's order keys in memory.
-#include "store/OrderedKeys.h"
+#include "store/sqlite/OrderedKeys.h"
 
-#include "store/SqliteSchema.h"
 #include "store/TextFold.h"
+#include "store/sqlite/SqliteSchema.h"
 
 #include <algorithm>
 #include <cmath>
