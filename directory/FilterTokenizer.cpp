@@ -190,18 +190,16 @@ bool FilterTokenizer::atDecimalSeparator() const
     return !decimalSeparator_.isEmpty() && text_.mid(pos_).startsWith(decimalSeparator_);
 }
 
-// A number runs over digits, exponent letters and the decimal separator; a
-// sign inside it belongs to it only right after the exponent letter, so
-// "1+2" reads as arithmetic rather than as one odd constant.
+// A number runs over digits, signs, exponent letters and the decimal
+// separator, wherever a sign stands in it: "1-2" is one constant, which a
+// text field takes as its text and an integer field refuses as a whole.
+// Stored filter texts rely on this reading.
 FilterToken FilterTokenizer::readNumber()
 {
-    const qsizetype start = pos_;
-    if (text_[pos_] == u'-')
-        ++pos_;
+    const qsizetype start = pos_++;
     while (pos_ < text_.size()) {
         const QChar c = text_[pos_];
-        const bool afterExponent = pos_ > start && (text_[pos_ - 1] == u'E' || text_[pos_ - 1] == u'e');
-        if (isDigit(c) || c == u'E' || c == u'e' || ((c == u'+' || c == u'-') && afterExponent))
+        if (isDigit(c) || c == u'+' || c == u'-' || c == u'E' || c == u'e')
             ++pos_;
         else if (atDecimalSeparator())
             pos_ += decimalSeparator_.size();

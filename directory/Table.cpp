@@ -122,6 +122,8 @@ void Table::OpenOn(std::unique_ptr<Store> store)
         d->indexFieldNames.isEmpty() ? &indexFor(Order::Primary) : chooseIndex(d->indexFieldNames, false);
     if (!index)
         throw d->named(QStringLiteral("No index for fields '%1'").arg(d->indexFieldNames));
+    if (d->filtered)
+        d->compileStoredFilter();
     d->store = std::move(store);
     d->index = index;
     d->lookupPath.drop();

@@ -126,7 +126,9 @@ public:
     Order CurrentOrder() const;
     bool Locate(const QString& fields, const QVariant& value, LocateOptions options);
 
-    // Filters.
+    // Filters. On a closed table both assignments only store the value; the
+    // text is compiled when the table opens filtered or the filter is
+    // switched on, and its faults are raised then.
     QString Filter() const;
     void SetFilter(const QString& text);
     bool Filtered() const;

@@ -94,24 +94,41 @@ bool Table::Locate(const QString& fields, const QVariant& value, LocateOptions o
 QString Table::Filter() const { return d->filterText; }
 bool Table::Filtered() const { return d->filtered; }
 
+std::optional<Condition> Table::Private::compileFilter(const QString& text)
+{
+    const FilterCompiler compiler([this](const QString& fieldName) -> const Field* { return findField(fieldName); },
+                                  name);
+    return compiler.compile(text);
+}
+
+void Table::Private::compileStoredFilter()
+{
+    if (filterCompiled)
+        return;
+    filterCondition = compileFilter(filterText);
+    filterCompiled = true;
+}
+
 void Table::SetFilter(const QString& text)
 {
-    if (d->store)
-        d->finishPendingEdit();
+    if (!d->store) {
+        d->filterText = text;
+        d->filterCompiled = false;
+        return;
+    }
+    d->finishPendingEdit();
     if (text != d->filterText) {
         // Compiled before anything changes: a text that fails leaves the
         // previous text and condition in force.
-        const FilterCompiler compiler([this](const QString& name) -> const Field* { return d->findField(name); },
-                                      d->name);
-        std::optional<Condition> compiled = compiler.compile(text);
-        d->filterCondition = std::move(compiled);
+        d->filterCondition = d->compileFilter(text);
         d->filterText = text;
+        d->filterCompiled = true;
         if (d->filtered) {
             d->lookupPath.drop();
             d->readAhead.drop();
         }
     }
-    if (d->store && d->filtered) {
+    if (d->filtered) {
         d->showFirst();
         d->notifyView();
     }
@@ -119,17 +136,20 @@ void Table::SetFilter(const QString& text)
 
 void Table::SetFiltered(bool on)
 {
-    if (d->store)
-        d->finishPendingEdit();
+    if (!d->store) {
+        d->filtered = on;
+        return;
+    }
+    d->finishPendingEdit();
     if (on != d->filtered) {
+        if (on)
+            d->compileStoredFilter();
         d->filtered = on;
         d->lookupPath.drop();
         d->readAhead.drop();
     }
-    if (d->store) {
-        d->showFirst();
-        d->notifyView();
-    }
+    d->showFirst();
+    d->notifyView();
 }
 
 }  // namespace tarvik

@@ -43,6 +43,9 @@ struct Table::Private {
 
     QString filterText;
     std::optional<Condition> filterCondition;
+    // A text assigned while the table was closed is compiled only when it is
+    // first needed, so its messages come then.
+    bool filterCompiled = true;
     bool filtered = false;
     SecondAccessPath lookupPath;
 
@@ -55,6 +58,10 @@ struct Table::Private {
     Field* findField(const QString& name);
     Field& fieldByName(const QString& name);
     const Field& fieldById(FieldId id) const;
+
+    // The condition of a stored but not yet compiled text; throws its message.
+    std::optional<Condition> compileFilter(const QString& text);
+    void compileStoredFilter();
 
     // Reads in the view's order and filter.
     const Condition* activeFilter() const;

@@ -1,12 +1,13 @@
 #include "forms/DelayedToolTips.h"
 
+#include <QApplication>
 #include <QCursor>
 #include <QEvent>
 #include <QToolTip>
 #include <QWidget>
 
 DelayedToolTips::DelayedToolTips(int wakeUpMs, int shownMs, QObject* parent)
-    : QObject(parent), shownMs_(shownMs)
+    : QObject(parent), shownMs_(shownMs), windows_(*this)
 {
     wakeUp_.setSingleShot(true);
     wakeUp_.setInterval(wakeUpMs);
@@ -19,16 +20,32 @@ void DelayedToolTips::add(QWidget* control, const QString& text)
     control->setToolTipDuration(shownMs_);
     control->installEventFilter(this);
     // Parts of the control (a scroll area's viewport) would ask Qt for the
-    // tooltip on their own.
+    // tooltip on their own, and take its clicks.
     const auto parts = control->findChildren<QWidget*>();
     for (QWidget* part : parts)
         part->installEventFilter(this);
 }
 
+void DelayedToolTips::putAway()
+{
+    wakeUp_.stop();
+    pending_ = nullptr;
+    if (QToolTip::isVisible())
+        QToolTip::hideText();
+}
+
 bool DelayedToolTips::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::ToolTip)
+    switch (event->type()) {
+    case QEvent::ToolTip:
         return true;  // Qt's own wake-up delay is not ours
+    case QEvent::MouseButtonPress:
+    case QEvent::ContextMenu:
+        putAway();  // a click on any part of the control
+        return false;
+    default:
+        break;
+    }
     auto* control = qobject_cast<QWidget*>(watched);
     if (!control || control->toolTip().isEmpty())
         return false;
@@ -39,7 +56,6 @@ bool DelayedToolTips::eventFilter(QObject* watched, QEvent* event)
         break;
     case QEvent::Leave:
     case QEvent::Hide:
-    case QEvent::MouseButtonPress:
         if (pending_ == control) {
             wakeUp_.stop();
             pending_ = nullptr;
@@ -58,5 +74,30 @@ void DelayedToolTips::show()
     QWidget* control = pending_;
     if (!control || !control->isVisible() || !control->underMouse())
         return;
+    // Resting under an open menu or another window's modal dialog is not
+    // resting on the control.
+    if (QApplication::activePopupWidget())
+        return;
+    if (const QWidget* modal = QApplication::activeModalWidget(); modal && modal != control->window())
+        return;
     QToolTip::showText(QCursor::pos(), control->toolTip(), control, control->rect(), shownMs_);
+}
+
+// ---- Menus and dialogs opening -------------------------------------------------
+
+DelayedToolTips::WindowOpenings::WindowOpenings(DelayedToolTips& owner) : owner_(owner)
+{
+    qApp->installEventFilter(this);
+}
+
+// Any window coming up (a menu, a dialog, a message box), other than a
+// tooltip's own, puts the tooltip away.
+bool DelayedToolTips::WindowOpenings::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::Show || !watched->isWidgetType())
+        return false;
+    const auto* widget = static_cast<const QWidget*>(watched);
+    if (widget->isWindow() && widget->windowType() != Qt::ToolTip)
+        owner_.putAway();
+    return false;
 }

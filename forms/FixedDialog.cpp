@@ -1,5 +1,7 @@
 #include "forms/FixedDialog.h"
 
+#include "forms/EtchedGroupBox.h"
+
 #include "forms/Unit1.h"
 
 #include "platform/Application.h"
@@ -69,9 +71,6 @@ QGroupBox* FixedDialog::etchedGroupBox(QWidget* parent, const char* name, const 
                                        int width, int height)
 {
     QGroupBox* box = place(new QGroupBox(caption, parent), name, left, top, width, height);
-    box->setStyleSheet(QStringLiteral("QGroupBox#%1 { border: 2px groove #a0a0a0; margin-top: 6px; }"
-                                      "QGroupBox#%1::title { subcontrol-origin: margin; subcontrol-position: top left;"
-                                      " left: 7px; top: 0px; padding: 0px 1px; }")
-                           .arg(QLatin1String(name)));
+    etchGroupBox(box);
     return box;
 }

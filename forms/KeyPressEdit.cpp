@@ -2,9 +2,16 @@
 
 #include "platform/Application.h"
 #include "platform/Cp1251.h"
+#include "platform/EditableText.h"
 
-#include <QApplication>
 #include <QKeyEvent>
+#include <algorithm>
+
+KeyPressEdit::KeyPressEdit(QWidget* parent) : QLineEdit(parent)
+{
+    // Pasted, dropped and composed text is held to the repertoire here.
+    setValidator(new tarvik::EditableTextValidator(this));
+}
 
 QString KeyPressEdit::textAfterKey(QChar key) const
 {
@@ -21,28 +28,28 @@ QString KeyPressEdit::textAfterKey(QChar key) const
 void KeyPressEdit::keyPressEvent(QKeyEvent* event)
 {
     const QString typed = event->text();
+    const bool refused = tarvik::typesControlCharacter(*event)
+        || std::any_of(typed.cbegin(), typed.cend(), [](QChar key) {
+               return key.category() != QChar::Other_Control && !tarvik::isWindows1251(key);
+           });
+    if (refused) {
+        tarvik::refuseWithBeep();
+        event->accept();
+        return;
+    }
     // Delete and the keys that deliver no character never reach the handler.
     const bool deliversCharacters = !typed.isEmpty() && event->key() != Qt::Key_Delete
         && typed != QStringLiteral("\x7f");
-    if (deliversCharacters) {
+    if (deliversCharacters && OnKeyPress) {
         for (const QChar key : typed) {
-            if (key.category() != QChar::Other_Control && !tarvik::isWindows1251(key)) {
-                QApplication::beep();
+            bool failed = true;
+            tarvik::reportFailures([&] {
+                OnKeyPress(key);
+                failed = false;
+            });
+            if (failed) {
                 event->accept();
                 return;
-            }
-        }
-        if (OnKeyPress) {
-            for (const QChar key : typed) {
-                bool failed = true;
-                tarvik::reportFailures([&] {
-                    OnKeyPress(key);
-                    failed = false;
-                });
-                if (failed) {
-                    event->accept();
-                    return;
-                }
             }
         }
     }

@@ -20,6 +20,8 @@
 
 TForm1* Form1 = nullptr;
 int RecordTotal = 0;
+const QString QuitWithoutChangeQuestion =
+    QStringLiteral("Изменения текущей записи не удалось сохранить. Выйти из программы без них?");
 
 namespace {
 
@@ -99,10 +101,23 @@ void TForm1::FormCreate()
     setCount(QStringLiteral("  записей"));
 }
 
+bool TForm1::FinishPendingChangeBeforeClose()
+{
+    // The grid shows a pending change as if it were stored, so closing
+    // stores it as any other table operation would. When the store refuses
+    // it, the user has seen why and decides whether to lose it.
+    const bool finished = tarvik::reportFailures([this] {
+        if (Table1->Active())
+            Table1->FinishPendingEdit();
+    });
+    return finished || tarvik::MessageDlgWarningYesNo(QuitWithoutChangeQuestion) == tarvik::BoxAnswer::Yes;
+}
+
 void TForm1::FormClose()
 {
     ClockTimer->stop();
-    // Closing the table stores nothing: a pending change is dropped.
+    // Closing the table stores nothing: a change still pending here is one
+    // the user chose to lose.
     Table1->Close();
 }
 
@@ -179,6 +194,10 @@ void TForm1::showEvent(QShowEvent* event)
 
 void TForm1::closeEvent(QCloseEvent* event)
 {
+    if (!FinishPendingChangeBeforeClose()) {
+        event->ignore();
+        return;
+    }
     run(&TForm1::FormClose);
     event->accept();
     Q_EMIT closed();

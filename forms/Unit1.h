@@ -93,8 +93,10 @@ public:
     // The clock the date and time fields read; tests set their own.
     std::function<QDateTime()> now = [] { return QDateTime::currentDateTime(); };
 
-    // Start-up and shutdown.
+    // Start-up and shutdown. Closing first finishes the pending change;
+    // false when the store refused it and the user chose to stay.
     void FormCreate();
+    bool FinishPendingChangeBeforeClose();
     void FormClose();
     void FormActivate();
 
@@ -205,3 +207,5 @@ extern QString PhoneSearchText;
 // The confirmation texts of the delete command.
 extern const QString DeleteWarningA;  // the main menu, the tool button, Del
 extern const QString DeleteWarningB;  // the grid's pop-up menu
+// Asked on closing when the pending change could not be stored.
+extern const QString QuitWithoutChangeQuestion;

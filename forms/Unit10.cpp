@@ -10,6 +10,7 @@
 #include "widgets/DBGrid.h"
 #include "widgets/DataSource.h"
 
+#include <QCoreApplication>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -54,10 +55,22 @@ void switchBackTo(tarvik::KeyboardLayouts& layouts, const QString& start)
         layouts.activateNext();
 }
 
+// A control character that another tool stored (a TAB, a line break) would
+// split the record's line or shift its columns: it is written as a blank.
+void appendValue(QString& text, const QString& value)
+{
+    const qsizetype start = text.size();
+    text += value;
+    for (qsizetype i = start; i < text.size(); ++i) {
+        if (text.at(i).category() == QChar::Other_Control)
+            text[i] = u' ';
+    }
+}
+
 void appendLine(QString& text, const tarvik::Record& record, const std::vector<tarvik::FieldId>& columns)
 {
     for (const tarvik::FieldId field : columns) {
-        text += tarvik::textOf(record[field]);
+        appendValue(text, tarvik::textOf(record[field]));
         text += QLatin1Char('\t');
     }
     text += kLineEnd;
@@ -171,6 +184,7 @@ void TForm10::Button1Click()
     if (tarvik::MessageDlgWarningYesNo(QStringLiteral("Вы действительно хотите поместить данные в буфер обмена?"))
         != tarvik::BoxAnswer::Yes)
         return;
+    showAnsweredQuestionGone();
     setProgressMaximum(RecordTotal);
     pb->setValue(0);
     if (!Form1 || !Form1->DBGrid1)
@@ -196,6 +210,15 @@ void TForm10::Button1Click()
     }
     grid.show();
     close();
+}
+
+// The walk takes no input and draws only its bar, so what the closed
+// question box uncovered is drawn now: first what the desktop asks for,
+// then the dialog itself. Input waits until the export is done.
+void TForm10::showAnsweredQuestionGone()
+{
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    repaint();
 }
 
 void TForm10::copyView(tarvik::Table& table, const tarvik::DBGrid& grid, QString& text)

@@ -36,6 +36,7 @@ protected:
 private:
     void createControls();
     void setProgressMaximum(int maximum);
+    void showAnsweredQuestionGone();
     // Steps 6 to 12 of the export, run while the grid is hidden.
     void copyView(tarvik::Table& table, const tarvik::DBGrid& grid, QString& text);
 

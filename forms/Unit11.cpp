@@ -441,7 +441,7 @@ void MonthCalendar::keyPressEvent(QKeyEvent* event)
 
 // --- TForm11 ------------------------------------------------------------------
 
-TForm11::TForm11(QWidget* parent) : QDialog(parent)
+TForm11::TForm11(QWidget* parent) : InfoScreen(parent)
 {
     setWindowTitle(QStringLiteral("Календарь"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
@@ -451,7 +451,7 @@ TForm11::TForm11(QWidget* parent) : QDialog(parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(MonthCalendar1);
-    resize(505, 585);
+    fitToContent({505, 585});
     // The date stored with the window.
     MonthCalendar1->showFrom(QDate(2006, 4, 1));
     MonthCalendar1->setSelection(QDate(2006, 4, 2), QDate(2006, 4, 2));
@@ -464,6 +464,6 @@ void TForm11::showEvent(QShowEvent* event)
         shownBefore_ = true;
         move(267, 108);
     }
-    QDialog::showEvent(event);
+    InfoScreen::showEvent(event);
     MonthCalendar1->setFocus();
 }

@@ -2,7 +2,7 @@
 
 #include <QCalendarWidget>
 #include <QDate>
-#include <QDialog>
+#include "forms/InfoScreen.h"
 #include <vector>
 
 class MonthCalendar;
@@ -93,11 +93,10 @@ private:
 };
 
 // The calendar window.
-class TForm11 : public QDialog {
+class TForm11 : public InfoScreen {
     Q_OBJECT
 public:
     explicit TForm11(QWidget* parent = nullptr);
-    int ShowModal() { return exec(); }
 
     MonthCalendar* MonthCalendar1;  // Owned by the window.
 

@@ -2,6 +2,7 @@
 // pointers and tooltips.
 #include "assets/Assets.h"
 #include "forms/DelayedToolTips.h"
+#include "forms/EtchedGroupBox.h"
 #include "forms/KeyPressEdit.h"
 #include "forms/Unit1.h"
 #include "platform/Cursors.h"
@@ -233,6 +234,7 @@ void TForm1::buildControls()
     GroupBox1 = place(new QGroupBox(QStringLiteral("Поиск"), form), "GroupBox1", 172, 5, 277, 92);
     GroupBox1->setFont(corsiva19);
     setColours(GroupBox1, Red, Silver);
+    etchGroupBox(GroupBox1);
     GroupBox1->setCursor(Qt::ArrowCursor);
     Edit3 = place(new KeyPressEdit(GroupBox1), "Edit3", 16, 43, 249, 28);
     Edit3->setFont(tarvik::namedFont(Corsiva, 17));

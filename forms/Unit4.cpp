@@ -29,7 +29,7 @@ QLabel* makeLabel(QWidget* parent, int left, int top, const QString& text, const
 
 }  // namespace
 
-TForm4::TForm4(QWidget* parent) : QDialog(parent)
+TForm4::TForm4(QWidget* parent) : InfoScreen(parent)
 {
     using tarvik::FontStyle;
     using tarvik::namedFont;
@@ -91,7 +91,7 @@ bool TForm4::eventFilter(QObject* watched, QEvent* event)
             Label1Click();
         return true;
     }
-    return QDialog::eventFilter(watched, event);
+    return InfoScreen::eventFilter(watched, event);
 }
 
 void TForm4::showEvent(QShowEvent* event)
@@ -101,5 +101,5 @@ void TForm4::showEvent(QShowEvent* event)
         shownBefore_ = true;
         centreOnDesktop(*this);
     }
-    QDialog::showEvent(event);
+    InfoScreen::showEvent(event);
 }

@@ -1,16 +1,15 @@
 #pragma once
 
-#include <QDialog>
+#include "forms/InfoScreen.h"
 
 class QLabel;
 
 // The author screen: the author's photograph and six lines about the author.
 // It has no title-bar buttons; a click on the photograph closes it.
-class TForm4 : public QDialog {
+class TForm4 : public InfoScreen {
     Q_OBJECT
 public:
     explicit TForm4(QWidget* parent = nullptr);
-    int ShowModal() { return exec(); }
 
     // Controls, owned by the window.
     QLabel* Image1;

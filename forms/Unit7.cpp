@@ -9,7 +9,7 @@
 
 TForm7* Form7 = nullptr;
 
-TForm7::TForm7(QWidget* parent) : QDialog(parent)
+TForm7::TForm7(QWidget* parent) : InfoScreen(parent)
 {
     setWindowTitle(QStringLiteral("Заставка"));
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
@@ -37,7 +37,7 @@ bool TForm7::eventFilter(QObject* watched, QEvent* event)
         Image1Click();
         return true;
     }
-    return QDialog::eventFilter(watched, event);
+    return InfoScreen::eventFilter(watched, event);
 }
 
 void TForm7::showEvent(QShowEvent* event)
@@ -47,5 +47,5 @@ void TForm7::showEvent(QShowEvent* event)
         shownBefore_ = true;
         centreOnDesktop(*this);
     }
-    QDialog::showEvent(event);
+    InfoScreen::showEvent(event);
 }

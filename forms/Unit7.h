@@ -1,17 +1,16 @@
 #pragma once
 
-#include <QDialog>
+#include "forms/InfoScreen.h"
 
 class DelayedToolTips;
 class QLabel;
 
 // The splash replay: the start-up picture again, without a frame and without
 // a timer. It stays until the picture is clicked.
-class TForm7 : public QDialog {
+class TForm7 : public InfoScreen {
     Q_OBJECT
 public:
     explicit TForm7(QWidget* parent = nullptr);
-    int ShowModal() { return exec(); }
 
     QLabel* Image1;  // Owned by the window.
 

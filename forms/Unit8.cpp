@@ -88,7 +88,7 @@ void SpacedTextPanel::paintEvent(QPaintEvent*)
 
 // --- TForm8 -------------------------------------------------------------------
 
-TForm8::TForm8(QWidget* parent) : QDialog(parent)
+TForm8::TForm8(QWidget* parent) : InfoScreen(parent)
 {
     setWindowTitle(QStringLiteral("About Tarvik"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
@@ -165,13 +165,13 @@ bool TForm8::eventFilter(QObject* watched, QEvent* event)
             Label1Click();
         return true;
     }
-    return QDialog::eventFilter(watched, event);
+    return InfoScreen::eventFilter(watched, event);
 }
 
 void TForm8::showEvent(QShowEvent* event)
 {
     FormActivate();
-    QDialog::showEvent(event);
+    InfoScreen::showEvent(event);
     Memo1->setFocus();
     // The picture is decoded once, after the window is up, so that the user
     // sees it come in scan by scan.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "forms/InfoScreen.h"
 #include <QLabel>
 #include <QStringList>
 
@@ -24,11 +24,10 @@ protected:
 
 // The About screen: the program's picture, drawn scan by scan as it is
 // decoded the first time, the version memo and a text panel.
-class TForm8 : public QDialog {
+class TForm8 : public InfoScreen {
     Q_OBJECT
 public:
     explicit TForm8(QWidget* parent = nullptr);
-    int ShowModal() { return exec(); }
 
     // Controls, owned by the window.
     QLabel* Image1;

@@ -48,7 +48,7 @@ public:
 
 }  // namespace
 
-TForm9::TForm9(QWidget* parent) : QDialog(parent)
+TForm9::TForm9(QWidget* parent) : InfoScreen(parent)
 {
     setWindowTitle(QStringLiteral("Лицензионное соглашение"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
@@ -65,11 +65,11 @@ TForm9::TForm9(QWidget* parent) : QDialog(parent)
     palette.setColor(QPalette::Base, buttonFace);
     ListBox1->setPalette(palette);
 
-    // The list fills the window; the window opens at the list's size.
+    // The list fills the window, which is sized to the list.
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(ListBox1);
-    resize(681, 345);
+    fitToContent({681, 345});
 }
 
 void TForm9::showEvent(QShowEvent* event)
@@ -79,5 +79,5 @@ void TForm9::showEvent(QShowEvent* event)
         shownBefore_ = true;
         centreOnDesktop(*this);
     }
-    QDialog::showEvent(event);
+    InfoScreen::showEvent(event);
 }

@@ -1,15 +1,14 @@
 #pragma once
 
-#include <QDialog>
+#include "forms/InfoScreen.h"
 
 class QListWidget;
 
 // The licence agreement, one line of text per list item.
-class TForm9 : public QDialog {
+class TForm9 : public InfoScreen {
     Q_OBJECT
 public:
     explicit TForm9(QWidget* parent = nullptr);
-    int ShowModal() { return exec(); }
 
     QListWidget* ListBox1;  // Owned by the window.
 

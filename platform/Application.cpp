@@ -85,16 +85,17 @@ bool Application::notify(QObject* receiver, QEvent* event)
     return true;
 }
 
-void reportFailures(const std::function<void()>& handler)
+bool reportFailures(const std::function<void()>& handler)
 {
     QString failure;
     try {
         handler();
-        return;
+        return true;
     } catch (...) {
         failure = currentFailureMessage();
     }
     failureReport().show(failure);
+    return false;
 }
 
 }  // namespace tarvik

@@ -15,6 +15,7 @@ public:
 
 // Runs `handler`, showing a failure in the error box instead of passing it
 // on: for handlers invoked outside notify() (modal loops of our own).
-void reportFailures(const std::function<void()>& handler);
+// False when it failed.
+bool reportFailures(const std::function<void()>& handler);
 
 }  // namespace tarvik

@@ -2,10 +2,13 @@
 // window relies on, and the seam through which tests answer them.
 #include "platform/MessageBoxes.h"
 
+#include "platform/EditableText.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QInputDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <initializer_list>
@@ -149,6 +152,8 @@ QString InputBox(const QString& caption, const QString& prompt, const QString& d
     dialog.setInputMode(QInputDialog::TextInput);
     dialog.setLabelText(prompt);
     dialog.setTextValue(defaultText);
+    if (auto* line = dialog.findChild<QLineEdit*>())
+        line->setValidator(new EditableTextValidator(line));
     dialog.setOkButtonText(QStringLiteral("OK"));
     dialog.setCancelButtonText(QStringLiteral("Cancel"));
     for (QLabel* label : dialog.findChildren<QLabel*>())

@@ -1,35 +1,26 @@
 #include "widgets/Cp1251LineEdit.h"
 
 #include "platform/Cp1251.h"
+#include "platform/EditableText.h"
 
-#include <QApplication>
+#include <QKeyEvent>
 #include <QLocale>
-#include <QValidator>
 
 namespace tarvik {
 
-namespace {
-
-// Every way into a line edit (keys, input methods, paste, drop) goes through
-// its validator, so one check here covers them all.
-class Cp1251Validator : public QValidator {
-public:
-    using QValidator::QValidator;
-
-    State validate(QString& input, int&) const override
-    {
-        if (isWindows1251(input))
-            return Acceptable;
-        QApplication::beep();
-        return Invalid;
-    }
-};
-
-}  // namespace
-
 Cp1251LineEdit::Cp1251LineEdit(QWidget* parent) : QLineEdit(parent)
 {
-    setValidator(new Cp1251Validator(this));
+    setValidator(new EditableTextValidator(this));
+}
+
+void Cp1251LineEdit::keyPressEvent(QKeyEvent* event)
+{
+    if (typesControlCharacter(*event)) {
+        refuseWithBeep();
+        event->accept();
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
 }
 
 QString upperCased(const QString& text)

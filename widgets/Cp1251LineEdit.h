@@ -6,11 +6,15 @@
 namespace tarvik {
 
 // A plain edit box of the program's dialogs. Its text stays inside the
-// Windows-1251 repertoire: a character outside it is refused with a beep,
-// whether typed, composed, pasted or dropped. Any length is taken.
+// Windows-1251 repertoire without control characters: any other character
+// is refused with a beep, whether typed, composed, pasted or dropped. Any
+// length is taken.
 class Cp1251LineEdit : public QLineEdit {
 public:
     explicit Cp1251LineEdit(QWidget* parent = nullptr);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
 };
 
 // The text in capitals by the system's locale rules, Latin and Cyrillic alike

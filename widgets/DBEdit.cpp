@@ -2,13 +2,12 @@
 
 #include "directory/Table.h"
 #include "platform/Application.h"
-#include "platform/Cp1251.h"
+#include "platform/EditableText.h"
 #include "platform/MessageBoxes.h"
 #include "store/Error.h"
 #include "widgets/DataSource.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QGuiApplication>
@@ -148,7 +147,7 @@ bool DBEdit::acceptsTyped(const QString& typed) const
 {
     const Field* field = GetField();
     for (const QChar c : typed) {
-        if (!isWindows1251(c) || (field && field->isInteger() && !isNumberCharacter(c)))
+        if (!isEditableCharacter(c) || (field && field->isInteger() && !isNumberCharacter(c)))
             return false;
     }
     return true;
@@ -156,21 +155,21 @@ bool DBEdit::acceptsTyped(const QString& typed) const
 
 bool DBEdit::acceptsPasted(const QString& pasted) const
 {
-    return isWindows1251(pasted);  // number boxes take pasted text unfiltered
+    return isEditableText(pasted);  // number boxes take pasted text unfiltered for digits
 }
 
 bool DBEdit::beginChange()
 {
     Table* t = table();
     if (!t || !GetField() || !t->Active()) {
-        QApplication::beep();
+        refuseWithBeep();
         return false;
     }
     if (t->State() == TableState::Browse) {
         // Edit on an empty view would begin a new record, stored later without
         // a record number; a bound box never starts one.
         if (t->IsEmpty()) {
-            QApplication::beep();
+            refuseWithBeep();
             return false;
         }
         t->Edit();  // every bound box shows the record afresh before the key acts
@@ -186,19 +185,24 @@ void DBEdit::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
+    if (typesControlCharacter(*event)) {
+        refuseWithBeep();
+        event->accept();
+        return;
+    }
     switch (classify(event)) {
     case KeyChange::None:
         break;
     case KeyChange::Typed:
         if (!acceptsTyped(event->text())) {
-            QApplication::beep();
+            refuseWithBeep();
             event->accept();
             return;
         }
         break;
     case KeyChange::Pasted:
         if (!acceptsPasted(QGuiApplication::clipboard()->text())) {
-            QApplication::beep();
+            refuseWithBeep();
             event->accept();
             return;
         }
@@ -217,7 +221,7 @@ void DBEdit::inputMethodEvent(QInputMethodEvent* event)
 {
     if (!event->commitString().isEmpty()) {
         if (!acceptsTyped(event->commitString())) {
-            QApplication::beep();
+            refuseWithBeep();
             event->accept();
             return;
         }
@@ -237,7 +241,7 @@ void DBEdit::mouseReleaseEvent(QMouseEvent* event)
         if (selection.isEmpty())
             return;
         if (!acceptsPasted(selection)) {
-            QApplication::beep();
+            refuseWithBeep();
             return;
         }
         if (!beginChange())
@@ -267,7 +271,7 @@ void DBEdit::contextMenuEvent(QContextMenuEvent* event)
         else if (name == QLatin1String("edit-paste"))
             change = [this] {
                 if (!acceptsPasted(QGuiApplication::clipboard()->text()))
-                    QApplication::beep();
+                    refuseWithBeep();
                 else
                     paste();
             };

@@ -122,6 +122,9 @@ std::vector<GoodText> otherGoodTexts()
         {u("FIO=12"), text(FieldId::FIO, u("12"))},
         {u("FIO=-1"), text(FieldId::FIO, u("-1"))},
         {u("FIO=1E+5"), text(FieldId::FIO, u("1E+5"))},
+        {u("FIO=1-2"), text(FieldId::FIO, u("1-2"))},
+        {u("FIO=-1+2e-"), text(FieldId::FIO, u("-1+2e-"))},
+        {u("FIO=5-1 and NT=3"), Condition::all({text(FieldId::FIO, u("5-1")), number(FieldId::NT, 3)})},
         {u("FIO=1") + separator + u("5"), text(FieldId::FIO, u("1") + separator + u("5"))},
         // Only the first 256 characters of a constant are kept, so a star
         // beyond them asks for nothing.
@@ -249,16 +252,18 @@ std::vector<BadText> badTexts()
         {u("FIO like 'a*'"), kTerminated},
         {u("NT=12abc"), kTerminated},
         {u("ФИО='x'"), kTerminated},
-        // Arithmetic: a sign, or a digit standing for a minus, after an operand.
-        {u("NT=1+2"), kArithmetic},
-        {u("NT=1-2"), kArithmetic},
+        // Arithmetic: an operator, or a digit standing for a minus, after a
+        // word, a bracketed name, a constant or ")". A sign inside a number
+        // belongs to the number.
         {u("NT=5 -6"), kArithmetic},
+        {u("NT=5 +6"), kArithmetic},
         {u("NT=5 6"), kArithmetic},
         {u("NT=2*3"), kArithmetic},
         {u("NT=6/2"), kArithmetic},
-        {u("NT=5+"), kArithmetic},
-        {u("NT=--5"), kArithmetic},
+        {u("NT='5'-1"), kArithmetic},
         {u("FIO='a'+'b'"), kArithmetic},
+        {u("FIO-1='a'"), kArithmetic},
+        {u("[FIO]+1='a'"), kArithmetic},
         {u("(NT)-1=4"), kArithmetic},
         // Field names.
         {u("Xyz='a'"), u("Table1: Field 'Xyz' not found")},
@@ -278,6 +283,11 @@ std::vector<BadText> badTexts()
         {u("NT=9999999999"), u("'9999999999' is not a valid integer value")},
         {u("NT=1E5"), u("'1E5' is not a valid integer value")},
         {u("NT=-"), u("'-' is not a valid integer value")},
+        {u("NT=1+2"), u("'1+2' is not a valid integer value")},
+        {u("Ndo=5-1"), u("'5-1' is not a valid integer value")},
+        {u("NT=5+"), u("'5+' is not a valid integer value")},
+        {u("NT=--5"), u("'--5' is not a valid integer value")},
+        {u("NT=-5-"), u("'-5-' is not a valid integer value")},
         {u("NT=1") + separator + u("5"), u("'1") + separator + u("5' is not a valid integer value")},
         {u("Nko='сорок'"), u("'сорок' is not a valid integer value")},
         // Texts that are no condition.
@@ -299,7 +309,8 @@ std::vector<BadText> badTexts()
         // then field names, then constants, then the shape.
         {u("FIO='abc and Xyz"), u("Unterminated string constant")},
         {u("Xyz='a' NT=1"), kTerminated},
-        {u("Xyz=1+2"), kArithmetic},
+        {u("Xyz=1 +2"), kArithmetic},
+        {u("Xyz=1+2"), u("Table1: Field 'Xyz' not found")},
         {u("Xyz<>'a'"), u("Table1: Field 'Xyz' not found")},
         {u("Xyz"), u("Table1: Field 'Xyz' not found")},
         {u("Ndo='x' and Xyz=1"), u("Table1: Field 'Xyz' not found")},

@@ -5,6 +5,7 @@
 #include "support/FocusChain.h"
 #include "forms/Unit3.h"
 #include "platform/QtPrinting.h"
+#include "support/ControlCharacters.h"
 #include "tests/forms/MainWindowFixture.h"
 #include "widgets/Cp1251LineEdit.h"
 
@@ -401,6 +402,15 @@ TEST_F(AddDialogTest, BoxesRefuseCharactersOutsideWindows1251)
         type(box, QString(QChar(0x0101)));  // a Latin a with macron has none
         sendKey(box, Qt::Key_unknown, Qt::NoModifier, QStringLiteral("😀"));
         EXPECT_EQ(box->text(), QStringLiteral("Ёж€"));
+    }
+}
+
+TEST_F(AddDialogTest, BoxesRefuseControlCharacters)
+{
+    openDialog();
+    for (QLineEdit* box : {dialog->Edit1, dialog->Edit2, dialog->Edit3, dialog->Edit4, dialog->Edit5}) {
+        SCOPED_TRACE(box->objectName().toStdString());
+        expectControlCharactersRefused(box);
     }
 }
 

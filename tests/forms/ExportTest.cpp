@@ -242,7 +242,7 @@ TEST_F(ExportTest, BlankValuesLeaveNothingBetweenTheirTabs)
                 TempStore::row(3, QStringLiteral("A\"B'C;D"), 300, 0, 0, QStringLiteral("X\tY"))});
     exportView();
     expectSuccess(Titles + QStringLiteral("100\tБЕЗ КВАРТИРЫ\tМИРА\t7\t\t\r\n") + QStringLiteral("\t\t\t\t\t\r\n")
-                  + QStringLiteral("300\tA\"B'C;D\tX\tY\t0\t0\t\r\n"));
+                  + QStringLiteral("300\tA\"B'C;D\tX Y\t0\t0\t\r\n"));  // quotes kept, the TAB blanked
 }
 
 TEST_F(ExportTest, ViewsLongerThanAReadPageComeWhole)
@@ -414,6 +414,55 @@ TEST_F(ExportTest, LayoutAndPlacement)
         EXPECT_TRUE(dialog->isVisible());
     }
     EXPECT_TRUE(seen.empty());
+}
+
+// Another tool may have stored a TAB or a line break inside a text: each
+// is written as a blank, so one record stays one line of its columns.
+TEST_F(ExportTest, ControlCharactersStoredByAnotherToolAreWrittenAsBlanks)
+{
+    openDialog({TempStore::row(1, QStringLiteral("ООО\tРОМАШКА"), 11, 2, 3, QStringLiteral("МИРА\r\nПР.")),
+                TempStore::row(2, QStringLiteral("\x01НОЛЬ\x1f\x7f"), 12, 4, std::nullopt,
+                               QStringLiteral("\nЛЕНИНА\r"))});
+    exportView();
+    expectSuccess(Titles + line({QStringLiteral("11"), QStringLiteral("ООО РОМАШКА"), QStringLiteral("МИРА  ПР."),
+                                 QStringLiteral("2"), QStringLiteral("3")})
+                  + line({QStringLiteral("12"), QStringLiteral(" НОЛЬ  "), QStringLiteral(" ЛЕНИНА "),
+                          QStringLiteral("4"), QString()}));
+}
+
+// Once the question is answered Yes its box is gone, and the dialog is drawn
+// again before the walk begins: the walk takes no input and draws nothing
+// but the bar.
+TEST_F(ExportTest, TheDialogIsDrawnAgainBeforeTheWalkBegins)
+{
+    openDialog();
+    struct PaintCounter : QObject {
+        int paints = 0;
+        int paintsWhenTheWalkBegan = -1;
+        QWidget* grid = nullptr;
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint && watched != grid)
+                ++paints;
+            if (event->type() == QEvent::Hide && watched == grid && paintsWhenTheWalkBegan < 0)
+                paintsWhenTheWalkBegan = paints;
+            return false;
+        }
+    } counter;
+    counter.grid = form->DBGrid1;
+    dialog->installEventFilter(&counter);
+    form->DBGrid1->installEventFilter(&counter);
+    setBoxAnswerer([&](const BoxRequest& request) {
+        if (request.kind == BoxRequest::Kind::WarningYesNo) {
+            // What the closing box leaves behind: a part of the dialog to draw.
+            dialog->update();
+            counter.paints = 0;
+            return BoxReply{BoxAnswer::Yes, {}};
+        }
+        return BoxReply{BoxAnswer::Ok, {}};
+    });
+    exportView();
+    EXPECT_GE(counter.paintsWhenTheWalkBegan, 1);
 }
 
 }  // namespace

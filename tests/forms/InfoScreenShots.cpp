@@ -36,6 +36,12 @@ TEST(InfoScreenShots, DISABLED_SaveEachScreen)
     save(about, folder, QStringLiteral("form8-about"));
     TForm9 licence;
     save(licence, folder, QStringLiteral("form9-licence"));
+    // Sized to its list: the maximise command leaves it as it is.
+    licence.open();
+    settle(300);
+    licence.showMaximized();
+    shots::saveWithDesktop(licence, folder, QStringLiteral("form9-licence-maximise"));
+    licence.close();
 
     TForm11 calendar;
     calendar.open();

@@ -19,6 +19,7 @@
 #include <QTableView>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <tuple>
 
 namespace tarvik {
 namespace {
@@ -544,6 +545,59 @@ TEST_F(InfoScreensTest, EachScreenOpensModallyAndClosesWithEverythingAsItWas)
         EXPECT_FALSE(screen->isVisible());
     }
     EXPECT_TRUE(messages.isEmpty());
+}
+
+// Esc closes none of the screens: the way out is the picture or the title
+// bar, and the author screen's advice to click the photo relies on it.
+TEST_F(InfoScreensTest, EscClosesNoScreen)
+{
+    TForm4 author;
+    TForm7 splash;
+    TForm8 about;
+    TForm9 licence;
+    TForm11 calendar;
+    const std::pair<const char*, InfoScreen*> screens[] = {
+        {"author", &author}, {"splash", &splash}, {"about", &about}, {"licence", &licence}, {"calendar", &calendar}};
+    for (const auto& [name, screen] : screens) {
+        SCOPED_TRACE(name);
+        showAndSettle(*screen);
+        for (QWidget* target : {screen->focusWidget(), static_cast<QWidget*>(screen)}) {
+            if (!target)
+                continue;
+            QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QApplication::sendEvent(target, &esc);
+            QApplication::processEvents();
+            EXPECT_TRUE(screen->isVisible());
+        }
+        screen->close();
+        EXPECT_FALSE(screen->isVisible());
+    }
+    EXPECT_TRUE(messages.isEmpty());
+}
+
+// The licence and the calendar are sized to their content: neither a drag
+// of the border nor the maximise command changes their size.
+TEST_F(InfoScreensTest, LicenceAndCalendarKeepTheSizeOfTheirContent)
+{
+    TForm9 licence;
+    TForm11 calendar;
+    const std::tuple<const char*, InfoScreen*, QSize> screens[] = {
+        {"licence", &licence, QSize(681, 345)}, {"calendar", &calendar, QSize(505, 585)}};
+    for (const auto& [name, screen, size] : screens) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(screen->minimumSize(), size);
+        EXPECT_EQ(screen->maximumSize(), size);
+        showAndSettle(*screen);
+        screen->resize(size + QSize(120, 80));
+        QApplication::processEvents();
+        EXPECT_EQ(screen->size(), size);
+        screen->showMaximized();
+        QApplication::processEvents();
+        QApplication::processEvents();
+        EXPECT_FALSE(screen->isMaximized());
+        EXPECT_EQ(screen->size(), size);
+        screen->close();
+    }
 }
 
 }  // namespace

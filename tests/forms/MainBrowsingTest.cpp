@@ -78,7 +78,23 @@ TEST_F(MainBrowsingTest, RefreshAndRestoreShowsEverythingFromTheFirstRecord)
     }
 }
 
-TEST_F(MainBrowsingTest, EveryWayOfClosingClosesTheTableAndDropsThePendingChange)
+// The stored name of record 1 and the stored count, read by a table of
+// its own once the window is gone.
+struct StoredState {
+    QString fio;
+    int count;
+};
+
+StoredState storedState()
+{
+    Table check;
+    check.SetDatabaseName(QStringLiteral("phones"));
+    check.SetTableName(QStringLiteral("Phones"));
+    check.Open();
+    return {check.FieldValues(QStringLiteral("FIO")).toString(), check.RecordCount()};
+}
+
+TEST_F(MainBrowsingTest, EveryWayOfClosingStoresThePendingChangeThenClosesTheTable)
 {
     const std::pair<const char*, std::function<void(TForm1&)>> ways[] = {
         {"Выход", [](TForm1& window) { window.N7->trigger(); }},
@@ -87,6 +103,7 @@ TEST_F(MainBrowsingTest, EveryWayOfClosingClosesTheTableAndDropsThePendingChange
     };
     store->createWith(town());
     store->setAsPhones();
+    int renamed = 0;
     for (const auto& [name, close] : ways) {
         SCOPED_TRACE(name);
         form = std::make_unique<TForm1>();
@@ -94,21 +111,70 @@ TEST_F(MainBrowsingTest, EveryWayOfClosingClosesTheTableAndDropsThePendingChange
         form->FormActivate();
         int closed = 0;
         QObject::connect(form.get(), &TForm1::closed, [&closed] { ++closed; });
+        const QString fio = QStringLiteral("ПЕРЕИМЕНОВАН %1").arg(++renamed);
         table().Edit();
-        table().SetFieldValues(QStringLiteral("FIO"), QStringLiteral("НЕ СОХРАНЁН"));
+        table().SetFieldValues(QStringLiteral("FIO"), fio);
         close(*form);
         EXPECT_EQ(closed, 1);
         EXPECT_FALSE(form->isVisible());
         EXPECT_FALSE(table().Active());
         EXPECT_FALSE(form->ClockTimer->isActive());
+        EXPECT_TRUE(boxes.empty());
         form.reset();
-
-        Table check;
-        check.SetDatabaseName(QStringLiteral("phones"));
-        check.SetTableName(QStringLiteral("Phones"));
-        check.Open();
-        EXPECT_EQ(check.FieldValues(QStringLiteral("FIO")).toString(), QStringLiteral("ПЕТРОВ П П"));
+        EXPECT_EQ(storedState().fio, fio);
     }
+}
+
+TEST_F(MainBrowsingTest, ClosingDropsAnInsertionThatWasBegunButNotChanged)
+{
+    openTown();
+    showWindow();
+    table().Insert();
+    form->close();
+    EXPECT_FALSE(table().Active());
+    EXPECT_TRUE(boxes.empty());
+    form.reset();
+    EXPECT_EQ(storedState().count, 7);
+}
+
+// A duplicate N is refused by the store: the user sees why, then chooses
+// between quitting without the change and staying with it pending.
+TEST_F(MainBrowsingTest, ARefusedChangeIsShownThenQuittingWithoutItIsAsked)
+{
+    openTown();
+    showWindow();
+    form->FormActivate();
+    int closed = 0;
+    QObject::connect(form.get(), &TForm1::closed, [&closed] { ++closed; });
+    table().Edit();
+    table().SetFieldValues(QStringLiteral("FIO"), QStringLiteral("НЕ СОХРАНИТСЯ"));
+    table().SetFieldValues(QStringLiteral("N"), 2);
+
+    const struct {
+        BoxAnswer answer;
+        bool quits;
+    } answers[] = {{BoxAnswer::No, false}, {BoxAnswer::None, false}, {BoxAnswer::Yes, true}};
+    for (const auto& [answer, quits] : answers) {
+        SCOPED_TRACE(int(answer));
+        boxes.clear();
+        reply(BoxAnswer::Ok);
+        reply(answer);
+        form->N7->trigger();
+
+        ASSERT_EQ(boxKinds(), (std::vector{BoxRequest::Kind::Error, BoxRequest::Kind::WarningYesNo}));
+        EXPECT_EQ(boxes[0].text, QStringLiteral("Запись с номером N=2 уже есть в справочнике."));
+        EXPECT_EQ(boxes[1].text, QuitWithoutChangeQuestion);
+        EXPECT_EQ(closed, quits ? 1 : 0);
+        EXPECT_EQ(form->isVisible(), !quits);
+        EXPECT_EQ(table().Active(), !quits);
+        if (!quits) {
+            EXPECT_EQ(table().State(), TableState::Edit);
+            EXPECT_EQ(table().FieldValues(QStringLiteral("FIO")).toString(), QStringLiteral("НЕ СОХРАНИТСЯ"));
+            EXPECT_TRUE(form->ClockTimer->isActive());
+        }
+    }
+    form.reset();
+    EXPECT_EQ(storedState().fio, QStringLiteral("ПЕТРОВ П П"));
 }
 
 }  // namespace

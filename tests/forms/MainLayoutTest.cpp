@@ -8,12 +8,15 @@
 #include "widgets/DBGrid.h"
 
 #include <QAction>
+#include <QDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QTimer>
 #include <QToolButton>
+#include <QToolTip>
 
 namespace tarvik {
 namespace {
@@ -181,6 +184,44 @@ TEST_F(MainLayoutTest, TenControlsShowTooltipsForTwoAndAHalfSeconds)
         EXPECT_EQ(widget->toolTip(), text);
         EXPECT_EQ(widget->toolTipDuration(), 2500);
     }
+}
+
+// The pointer rests on a row and the right button opens the pop-up menu
+// before the tooltip's time has come: the tooltip must not come up over the
+// menu, nor stay over a dialog the menu opens.
+TEST_F(MainLayoutTest, TheGridsTooltipNeverCoversItsMenuOrADialog)
+{
+    openTown();
+    showWindow();
+    form->activateWindow();
+    QApplication::processEvents();
+    // The pointer comes to rest on the grid.
+    const QPoint onARow = form->DBGrid1->geometry().topLeft() + QPoint(100, 60);
+    form->DBGrid1->setAttribute(Qt::WA_UnderMouse);
+    QEnterEvent enter(QPointF(100, 60), QPointF(100, 60), QPointF(form->DBGrid1->mapToGlobal(QPoint(100, 60))));
+    QApplication::sendEvent(form->DBGrid1, &enter);
+
+    bool menuOpen = false;
+    bool tipOverMenu = true;
+    QTimer::singleShot(900, form.get(), [&] {
+        QWidget* menu = QApplication::activePopupWidget();
+        menuOpen = menu == form->PopupMenu1;
+        tipOverMenu = QToolTip::isVisible();
+        if (menu)
+            menu->close();
+    });
+    sendPointer(QEvent::MouseButtonPress, onARow, Qt::RightButton);
+    sendPointer(QEvent::MouseButtonRelease, onARow, Qt::RightButton);
+    EXPECT_TRUE(menuOpen);
+    EXPECT_FALSE(tipOverMenu);
+
+    // A tooltip already shown goes away when a dialog opens.
+    QToolTip::showText(form->DBGrid1->mapToGlobal(QPoint(100, 60)), form->DBGrid1->toolTip(), form->DBGrid1);
+    ASSERT_TRUE(QToolTip::isVisible());
+    QDialog dialog(form.get());
+    dialog.show();
+    EXPECT_FALSE(QToolTip::isVisible());
+    dialog.close();
 }
 
 TEST_F(MainLayoutTest, PointerShapesFollowTheControlUnderIt)

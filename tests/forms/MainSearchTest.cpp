@@ -1,6 +1,7 @@
 // The name and telephone searches: the menu commands with their questions
 // and answers, and the search box that looks up as the user types.
 #include "forms/KeyPressEdit.h"
+#include "support/ControlCharacters.h"
 #include "tests/forms/MainWindowFixture.h"
 
 #include <QAction>
@@ -211,6 +212,19 @@ TEST_F(MainSearchTest, KeysWithoutALookup)
     // A character outside the program's repertoire is refused.
     type(form->Edit3, QStringLiteral("漢"));
     EXPECT_TRUE(form->Edit3->text().isEmpty());
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(MainSearchTest, TheSearchBoxRefusesControlCharactersWithoutALookup)
+{
+    openTown();
+    type(form->Edit3, QStringLiteral("ив"));
+    goTo(5);
+    table().SetIndexFieldNames(QString());
+    expectControlCharactersRefused(form->Edit3, [this] {
+        EXPECT_EQ(currentN(), 5);
+        EXPECT_EQ(table().IndexFieldNames(), QString());
+    });
     EXPECT_TRUE(boxes.empty());
 }
 

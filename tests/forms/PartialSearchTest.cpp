@@ -3,6 +3,7 @@
 // refuses, closing that brings a filter back, and hostile input.
 #include "support/FocusChain.h"
 #include "forms/Unit5.h"
+#include "support/ControlCharacters.h"
 #include "platform/QtPrinting.h"
 #include "tests/forms/MainWindowFixture.h"
 #include "widgets/Cp1251LineEdit.h"
@@ -387,6 +388,15 @@ TEST(PartialSearchUpperCase, CapitalsStayInsideTheRepertoire)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed.toStdString());
         EXPECT_EQ(upperCased(c.typed), c.upper);
+    }
+}
+
+TEST_F(PartialSearchTest, BoxesRefuseControlCharacters)
+{
+    openDialog();
+    for (QLineEdit* box : {dialog->Edit1, dialog->Edit2, dialog->Edit4, dialog->Edit5}) {
+        SCOPED_TRACE(box->objectName().toStdString());
+        expectControlCharactersRefused(box);
     }
 }
 

@@ -3,6 +3,7 @@
 // leaving and before a Post.
 #include "BoundTable.h"
 
+#include "support/ControlCharacters.h"
 #include "widgets/DBEdit.h"
 
 #include <QClipboard>
@@ -170,6 +171,16 @@ TEST_F(BoundEdit, PastedTextIsNotFilteredForDigitsButMustBeWindows1251)
     EXPECT_EQ(name->text(), before);
     phone->undo();
     table.Cancel();
+}
+
+// A TAB or a line break in a stored name would split its line in the
+// export: no box lets one in, and the record is not put into edit mode.
+TEST_F(BoundEdit, RefusesControlCharactersHoweverTheyCome)
+{
+    for (DBEdit* edit : {name, street, phone}) {
+        SCOPED_TRACE(edit == phone ? "NT" : edit == name ? "FIO" : "Ul");
+        expectControlCharactersRefused(edit, [this] { EXPECT_EQ(table.State(), TableState::Browse); });
+    }
 }
 
 TEST_F(BoundEdit, TextBoxesStopAtTheFieldsWidthNumberBoxesDoNot)
