@@ -3,11 +3,13 @@
 
 #include "store/BulkWriter.h"
 #include "store/Error.h"
+#include "store/SqliteConnection.h"
 #include "store/SqliteStore.h"
 
 #include <QProcess>
 #include <QStringList>
 
+#include <sqlite3.h>
 #include <stdexcept>
 
 namespace tarvik {
@@ -26,6 +28,11 @@ TempStore::~TempStore()
         qputenv("TARVIK_DB_PHONES", *previousPhones_);
     else
         qunsetenv("TARVIK_DB_PHONES");
+}
+
+void TempStore::damage(const QString& sql) const
+{
+    SqliteConnection(path_, SQLITE_OPEN_READWRITE).exec(sql);
 }
 
 void TempStore::createEmpty()
