@@ -47,26 +47,58 @@ const Field& Table::Private::fieldById(FieldId id) const
 // ---- Private: notifications ----------------------------------------------
 // A copy of the list is walked so that a view may unbind itself while it hears.
 
+namespace {
+
+Table::ValueFaultReporter& valueFaultReporter()
+{
+    static Table::ValueFaultReporter reporter;
+    return reporter;
+}
+
+}  // namespace
+
+void Table::SetValueFaultReporter(ValueFaultReporter reporter)
+{
+    valueFaultReporter() = std::move(reporter);
+}
+
+void Table::Private::reportValueFaults()
+{
+    if (!store)
+        return;
+    for (const ValueFault& fault : store->takeValueFaults()) {
+        if (reportedFaults.contains({fault.id, int(fault.field)}))
+            continue;
+        reportedFaults.insert({fault.id, int(fault.field)});
+        if (valueFaultReporter())
+            valueFaultReporter()(fault.message);
+    }
+}
+
 void Table::Private::notifyState()
 {
+    reportValueFaults();
     for (TableListener* l : std::vector<TableListener*>(listeners))
         l->stateChanged();
 }
 
 void Table::Private::notifyView()
 {
+    reportValueFaults();
     for (TableListener* l : std::vector<TableListener*>(listeners))
         l->viewChanged();
 }
 
 void Table::Private::notifyScrolled()
 {
+    reportValueFaults();
     for (TableListener* l : std::vector<TableListener*>(listeners))
         l->scrolled();
 }
 
 void Table::Private::notifyRecord(std::optional<FieldId> field)
 {
+    reportValueFaults();
     for (TableListener* l : std::vector<TableListener*>(listeners))
         l->recordChanged(field);
 }
@@ -145,6 +177,7 @@ void Table::Close()
         return;
     // Closing the store's connection also gives up a record lock held for an edit.
     d->pending.reset();
+    d->editedFrom.reset();
     d->insertedBefore.reset();
     d->modified = false;
     d->store.reset();

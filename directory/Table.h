@@ -138,6 +138,13 @@ public:
     void AddListener(TableListener* listener);
     void RemoveListener(TableListener* listener);
 
+    // Where every table says, once per record and field, that a stored value
+    // could not be read as its field (the record is shown all the same: the
+    // field blank or its text decoded as far as it goes). The program passes
+    // the message to the error box; unset, nothing is said.
+    using ValueFaultReporter = std::function<void(const QString& message)>;
+    static void SetValueFaultReporter(ValueFaultReporter reporter);
+
 private:
     struct Private;
     std::unique_ptr<Private> d;

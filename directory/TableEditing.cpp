@@ -36,13 +36,18 @@ void Table::Private::post()
 
     Record written = *pending;
     if (state == TableState::Edit) {
-        store->update(written);
+        store->updateFields(written, changedFields());
+        // Read back: fields left alone keep what was stored, and that places
+        // the record.
+        if (std::optional<Record> stored = store->readById(written.id))
+            written = std::move(*stored);
     } else {
         written.id = store->insert(written);
     }
     // Stored: from here on the change is no longer pending, whatever the
     // reads that rebuild the window may raise.
     pending.reset();
+    editedFrom.reset();
     insertedBefore.reset();
     modified = false;
     state = TableState::Browse;
@@ -60,6 +65,16 @@ void Table::Private::post()
     notifyView();
 }
 
+std::vector<FieldId> Table::Private::changedFields() const
+{
+    std::vector<FieldId> changed;
+    for (int i = 0; i < kFieldCount; ++i) {
+        if (!editedFrom || pending->values[i] != editedFrom->values[i])
+            changed.push_back(static_cast<FieldId>(i));
+    }
+    return changed;
+}
+
 void Table::Private::dropPending()
 {
     const TableState was = state;
@@ -67,6 +82,7 @@ void Table::Private::dropPending()
     const std::optional<Record> before = insertedBefore;
     const std::int64_t editedId = was == TableState::Edit && pending ? pending->id : 0;
     pending.reset();
+    editedFrom.reset();
     insertedBefore.reset();
     modified = false;
     state = TableState::Browse;
@@ -128,6 +144,7 @@ void Table::Edit()
     }
     d->window.replaceCurrent(*fresh);
     d->pending = *fresh;
+    d->editedFrom = *fresh;
     d->modified = false;
     d->setState(TableState::Edit);
     d->notifyRecord(std::nullopt);
@@ -156,6 +173,7 @@ void Table::Delete()
     const int row = d->window.currentRow();
     d->store->remove(removed.id);
     d->pending.reset();
+    d->editedFrom.reset();
     d->modified = false;
     const bool wasEditing = d->state == TableState::Edit;
     d->state = TableState::Browse;

@@ -8,7 +8,9 @@
 #include "store/Error.h"
 #include "store/Store.h"
 
+#include <QSet>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace tarvik {
@@ -34,6 +36,9 @@ struct Table::Private {
     ReadAhead readAhead;
     // The record being edited or inserted, with the values assigned so far.
     std::optional<Record> pending;
+    // The record being edited as it was read when the edit began: Post writes
+    // only the fields whose values differ from it.
+    std::optional<Record> editedFrom;
     // The record that was current when an insertion began (none on an empty view).
     std::optional<Record> insertedBefore;
     bool modified = false;
@@ -50,6 +55,8 @@ struct Table::Private {
     SecondAccessPath lookupPath;
 
     std::vector<TableListener*> listeners;  // Not owned.
+    // The records and fields whose bad stored values were already reported.
+    QSet<std::pair<std::int64_t, int>> reportedFaults;
 
     // Messages.
     Error named(const QString& message) const { return Error(name + QStringLiteral(": ") + message); }
@@ -84,8 +91,14 @@ struct Table::Private {
     // Pending changes.
     void finishPendingEdit();
     void post();
+    // The fields of the pending edit whose values differ from what was read.
+    std::vector<FieldId> changedFields() const;
     void dropPending();
     void setState(TableState next);
+
+    // Passes on the stored values that the reads so far could not hold, each
+    // record and field once; every notification does it first.
+    void reportValueFaults();
 
     // Notifications to bound views.
     void notifyState();

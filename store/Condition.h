@@ -52,6 +52,12 @@ struct Condition {
     // form of the same tree must select exactly the records this accepts.
     bool test(const Record& record) const;
 
+    // The same condition with the comparisons that others imply left out:
+    // one And of at most two comparisons per field and letter-case rule
+    // (two are left only where they contradict each other, which no record
+    // passes). However many terms a filter joins, its SQL stays this small.
+    Condition essential() const;
+
     bool operator==(const Condition&) const = default;
 };
 

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "store/StoredKey.h"
+
 #include <QString>
 #include <QVariant>
 #include <array>
 #include <cstdint>
+#include <memory>
 
 namespace tarvik {
 
@@ -21,10 +24,16 @@ inline bool isIntegerField(FieldId f)
 struct Record {
     std::int64_t id = 0;  // row identity in the store; 0 until stored
     std::array<QVariant, kFieldCount> values;
+    // Where a record read from the store stands in the orders: its keys as
+    // stored, which a value that no field can hold (shown blank) or a key
+    // column another program left stale would put elsewhere than the values
+    // say. Null for a record made here: its values give its keys.
+    std::shared_ptr<const StoredKeys> storedKeys;
 
     const QVariant& operator[](FieldId f) const { return values[static_cast<int>(f)]; }
     QVariant& operator[](FieldId f) { return values[static_cast<int>(f)]; }
-    bool operator==(const Record&) const = default;
+    // The same record with the same values, wherever it was read from.
+    bool operator==(const Record& other) const { return id == other.id && values == other.values; }
 };
 
 }  // namespace tarvik

@@ -3,10 +3,12 @@
 #include "store/Condition.h"
 #include "store/Order.h"
 #include "store/Record.h"
+#include "store/ValueFault.h"
 
 #include <QString>
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace tarvik {
@@ -53,6 +55,15 @@ public:
     // Each write is one committed transaction: durable when it returns.
     virtual std::int64_t insert(const Record& record) = 0;  // returns the new id
     virtual void update(const Record& record) = 0;          // by record.id
+    // Writes only the fields `changed` of the stored record `record.id`; its
+    // other stored values stay as they are, byte for byte (a value another
+    // program stored that no field can hold is not rewritten by an edit that
+    // did not touch it).
+    virtual void updateFields(const Record& record, const std::vector<FieldId>& changed)
+    {
+        (void)changed;
+        update(record);
+    }
     virtual void remove(std::int64_t id) = 0;
 
     // Changes whenever the stored data changed, by this or another process.
@@ -61,6 +72,11 @@ public:
     // Where `at` stands in `order` among the records passing `filter`, as a
     // fraction from 0 to 1; an estimate for a scroll bar, costing a few probes.
     virtual double estimatePosition(Order order, const Record& at, const Condition* filter) = 0;
+
+    // The stored values met by reads since the last call that their fields
+    // cannot hold (the records read show them blank or decoded as far as
+    // they go), in the order met.
+    std::vector<ValueFault> takeValueFaults() { return std::exchange(valueFaults_, {}); }
 
     // The record standing at about `fraction` (0 to 1) of `order` among the
     // records passing `filter`, for a dragged scroll bar thumb; an estimate
@@ -73,6 +89,9 @@ public:
         (void)filter;
         return std::nullopt;
     }
+
+protected:
+    std::vector<ValueFault> valueFaults_;
 };
 
 // Where the database name resolves to: $TARVIK_DB_<NAME> when set,

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numeric>
 #include <tuple>
 
@@ -23,24 +24,29 @@ bool less(Order order, const OrderedKeys::Keys& a, const OrderedKeys::Keys& b)
     return false;
 }
 
-std::int64_t integerKey(const QVariant& value)
+StoredKey integerKey(const QVariant& value)
 {
-    return value.isNull() ? sqliteSchema::kBlankInteger : value.toLongLong();
+    return StoredKey::integer(value.isNull() ? sqliteSchema::kBlankInteger : value.toLongLong());
 }
 
-QByteArray textKey(const QVariant& value)
+StoredKey textKey(const QVariant& value)
 {
-    return value.isNull() ? QByteArray("") : foldCase(value.toString()).toUtf8();
+    return StoredKey::text(value.isNull() ? QByteArray("") : foldCase(value.toString()).toUtf8());
 }
 
-QVariant integerValue(std::int64_t key)
+// The field value a key stands for, where a field can hold it.
+QVariant integerValue(const StoredKey& key)
 {
-    return key == sqliteSchema::kBlankInteger ? QVariant() : QVariant(int(key));
+    if (!key.isInteger() || key.integerValue() < std::numeric_limits<int>::min() ||
+        key.integerValue() > std::numeric_limits<int>::max())
+        return {};
+    return int(key.integerValue());
 }
 
-QVariant textValue(const QByteArray& key)
+QVariant textValue(const StoredKey& key)
 {
-    return key.isEmpty() ? QVariant() : QVariant(QString::fromUtf8(key));
+    return key.type() != StoredKey::Type::Text || key.bytes().isEmpty() ? QVariant()
+                                                                         : QVariant(QString::fromUtf8(key.bytes()));
 }
 
 bool keysPass(const OrderedKeys::Keys& keys, const Condition& condition)
@@ -50,12 +56,17 @@ bool keysPass(const OrderedKeys::Keys& keys, const Condition& condition)
                            [&](const Condition& child) { return keysPass(keys, child); });
     }
     const Comparison& c = condition.comparison;
-    const auto number = [&](std::int64_t key) { return key == c.value.toLongLong(); };
-    const auto text = [&](const QByteArray& key) {
+    const auto number = [&](const StoredKey& key) {
+        return key.isInteger() && key.integerValue() == c.value.toLongLong();
+    };
+    const auto text = [&](const StoredKey& key) {
         const QByteArray constant = foldCase(c.value.toString()).toUtf8();
+        const QByteArray& bytes = key.bytes();
         if (constant.isEmpty())
-            return c.kind == Comparison::Kind::Prefix || key.isEmpty();
-        return c.kind == Comparison::Kind::Prefix ? key.startsWith(constant) : key == constant;
+            return c.kind == Comparison::Kind::Prefix || (key.type() == StoredKey::Type::Text && bytes.isEmpty());
+        if (key.type() != StoredKey::Type::Text)
+            return false;
+        return c.kind == Comparison::Kind::Prefix ? bytes.startsWith(constant) : bytes == constant;
     };
     switch (c.field) {
     case FieldId::N: return number(keys.n);
@@ -82,6 +93,11 @@ OrderedKeys::OrderedKeys(std::vector<Keys> rows) : rows_(std::move(rows)) {}
 
 OrderedKeys::Keys OrderedKeys::keysOf(const Record& record)
 {
+    if (record.storedKeys) {
+        Keys keys = *record.storedKeys;
+        keys.id = record.id;
+        return keys;
+    }
     Keys keys;
     keys.id = record.id;
     keys.n = integerKey(record[FieldId::N]);
@@ -96,9 +112,12 @@ OrderedKeys::Keys OrderedKeys::keysOf(const Record& record)
 Record OrderedKeys::positionBefore(const Keys& keys)
 {
     // Folding a folded key changes nothing, so the key texts stand in for
-    // the texts they came from.
+    // the texts they came from; the keys themselves place the record.
     Record record;
     record.id = keys.id - 1;
+    auto stored = std::make_shared<Keys>(keys);
+    stored->id = record.id;
+    record.storedKeys = std::move(stored);
     record[FieldId::N] = integerValue(keys.n);
     record[FieldId::FIO] = textValue(keys.fio);
     record[FieldId::NT] = integerValue(keys.nt);

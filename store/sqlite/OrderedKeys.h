@@ -15,23 +15,17 @@ namespace tarvik {
 
 // The order keys of every record in a small set (the matches of a sparse
 // filter, or a sample of the table), sortable in each order in memory the way
-// the store's indexes sort: integers with blanks lowest, texts as folded
-// UTF-8 bytes (SQLite's binary collation), ties by id.
+// the store's indexes sort: as SQLite orders the stored values (StoredKey),
+// which are integers with blanks lowest and folded texts for every record
+// this program wrote; ties by id.
 class OrderedKeys {
 public:
-    struct Keys {
-        std::int64_t id = 0;
-        std::int64_t n = 0;
-        QByteArray fio;
-        std::int64_t nt = 0;
-        QByteArray ul;
-        std::int64_t ndo = 0;
-        std::int64_t nko = 0;
-    };
+    using Keys = StoredKeys;
 
     explicit OrderedKeys(std::vector<Keys> rows);
 
-    // The keys of `record` as the store keeps them.
+    // The keys of `record` as the store keeps them (its stored keys when it
+    // was read from the store).
     static Keys keysOf(const Record& record);
     // A record holding just these keys, usable as a read position: it stands
     // just before the record the keys came from.

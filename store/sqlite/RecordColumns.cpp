@@ -2,9 +2,11 @@
 #include "store/sqlite/RecordColumns.h"
 
 #include "store/Error.h"
+#include "store/TextEscape.h"
 #include "store/TextFold.h"
 #include "store/sqlite/SqlText.h"
 #include "store/sqlite/SqliteConnection.h"
+#include "store/sqlite/SqliteSchema.h"
 
 #include <sqlite3.h>
 
@@ -13,12 +15,58 @@
 namespace tarvik::recordColumns {
 namespace {
 
-[[noreturn]] void badValue(const QString& path, qint64 id, FieldId field)
+constexpr int kShownLength = 40;
+
+// A stored value as a message quotes it: SQL's notation, cut when long.
+QString shownValue(const StoredKey& value)
 {
-    throw Error(QStringLiteral("В справочнике %1 запись id=%2 содержит недопустимое значение поля %3")
-                    .arg(path)
-                    .arg(id)
-                    .arg(sqlText::columnName(field)));
+    switch (value.type()) {
+    case StoredKey::Type::Null: return QStringLiteral("NULL");
+    case StoredKey::Type::Number:
+        return value.isReal() ? QString::number(value.realValue(), 'g', 17) : QString::number(value.integerValue());
+    case StoredKey::Type::Text: {
+        const QString text = QString::fromUtf8(value.bytes());
+        return QStringLiteral("'%1'").arg(escapedText(text.left(kShownLength)) +
+                                          (text.size() > kShownLength ? QStringLiteral("…") : QString()));
+    }
+    case StoredKey::Type::Blob:
+        return QStringLiteral("X'%1'").arg(QString::fromLatin1(value.bytes().left(kShownLength / 2).toHex().toUpper()) +
+                                           (value.bytes().size() > kShownLength / 2 ? QStringLiteral("…") : QString()));
+    }
+    return {};
+}
+
+ValueFault numberFault(const QString& path, qint64 id, FieldId field, const StoredKey& value)
+{
+    return {id, field,
+            QStringLiteral("В справочнике %1 запись id=%2 хранит в поле %3 значение %4, которое поле не может "
+                           "вместить (оно не 32-битное целое); поле показано пустым")
+                .arg(path)
+                .arg(id)
+                .arg(sqlText::columnName(field), shownValue(value))};
+}
+
+ValueFault textFault(const QString& path, qint64 id, FieldId field)
+{
+    return {id, field,
+            QStringLiteral("В справочнике %1 запись id=%2 хранит в поле %3 байты не в кодировке UTF-8; "
+                           "текст показан с заменой их на знак \uFFFD")
+                .arg(path)
+                .arg(id)
+                .arg(sqlText::columnName(field))};
+}
+
+// Decodes stored text bytes; false when some bytes are not UTF-8 (they read
+// as U+FFFD, which valid bytes give only when they hold that character).
+bool decodeText(const QByteArray& bytes, QString& text)
+{
+    text = QString::fromUtf8(bytes);
+    return !text.contains(QChar::ReplacementCharacter) || text.toUtf8() == bytes;
+}
+
+StoredKey integerKey(const StoredKey& stored)
+{
+    return stored.type() == StoredKey::Type::Null ? StoredKey::integer(sqliteSchema::kBlankInteger) : stored;
 }
 
 QString keyText(const QVariant& value)
@@ -28,7 +76,7 @@ QString keyText(const QVariant& value)
 
 }  // namespace
 
-Record read(const SqliteStatement& statement, const QString& path, int first)
+Record read(const SqliteStatement& statement, const QString& path, std::vector<ValueFault>& faults, int first)
 {
     Record record;
     record.id = statement.int64(first);
@@ -42,42 +90,72 @@ Record read(const SqliteStatement& statement, const QString& path, int first)
             const qint64 value = statement.int64(column);
             if (type != SQLITE_INTEGER || value < std::numeric_limits<int>::min() ||
                 value > std::numeric_limits<int>::max()) {
-                badValue(path, record.id, field);
+                faults.push_back(numberFault(path, record.id, field, statement.storedKey(column)));
+                continue;
             }
             record.values[i] = int(value);
         } else {
-            const QString text = statement.text(column);
+            QString text;
+            if (!decodeText(statement.bytes(column), text))
+                faults.push_back(textFault(path, record.id, field));
             if (!text.isEmpty())
                 record.values[i] = text;
         }
     }
+    const int keys = first + 1 + kFieldCount;
+    auto stored = std::make_shared<StoredKeys>();
+    stored->id = record.id;
+    stored->n = integerKey(statement.storedKey(first + 1 + int(FieldId::N)));
+    stored->fio = statement.storedKey(keys);
+    stored->nt = integerKey(statement.storedKey(first + 1 + int(FieldId::NT)));
+    stored->ul = statement.storedKey(keys + 1);
+    stored->ndo = integerKey(statement.storedKey(first + 1 + int(FieldId::Ndo)));
+    stored->nko = integerKey(statement.storedKey(first + 1 + int(FieldId::Nko)));
+    record.storedKeys = std::move(stored);
     return record;
 }
 
+namespace {
+
+void bindField(SqliteStatement& statement, int index, FieldId field, const QVariant& value)
+{
+    if (value.isNull() || (!isIntegerField(field) && value.toString().isEmpty())) {
+        statement.bindNull(index);
+        return;
+    }
+    if (!isIntegerField(field)) {
+        statement.bindText(index, value.toString());
+        return;
+    }
+    bool ok = false;
+    const qlonglong number = value.toLongLong(&ok);
+    if (!ok || number < std::numeric_limits<int>::min() || number > std::numeric_limits<int>::max()) {
+        throw Error(
+            QStringLiteral("Недопустимое значение поля %1: %2").arg(sqlText::columnName(field), value.toString()));
+    }
+    statement.bindInt64(index, number);
+}
+
+}  // namespace
+
 void bind(SqliteStatement& statement, const Record& record, int first)
 {
-    for (int i = 0; i < kFieldCount; ++i) {
-        const auto field = static_cast<FieldId>(i);
-        const QVariant& value = record.values[i];
-        const int index = first + i;
-        if (value.isNull() || (!isIntegerField(field) && value.toString().isEmpty())) {
-            statement.bindNull(index);
-            continue;
-        }
-        if (isIntegerField(field)) {
-            bool ok = false;
-            const qlonglong number = value.toLongLong(&ok);
-            if (!ok || number < std::numeric_limits<int>::min() || number > std::numeric_limits<int>::max()) {
-                throw Error(QStringLiteral("Недопустимое значение поля %1: %2")
-                                .arg(sqlText::columnName(field), value.toString()));
-            }
-            statement.bindInt64(index, number);
-        } else {
-            statement.bindText(index, value.toString());
-        }
-    }
+    for (int i = 0; i < kFieldCount; ++i)
+        bindField(statement, first + i, static_cast<FieldId>(i), record.values[i]);
     statement.bindText(first + kFieldCount, keyText(record[FieldId::FIO]));
     statement.bindText(first + kFieldCount + 1, keyText(record[FieldId::Ul]));
+}
+
+int bindFields(SqliteStatement& statement, const Record& record, const std::vector<FieldId>& changed, int first)
+{
+    int index = first;
+    for (FieldId field : changed)
+        bindField(statement, index++, field, record[field]);
+    for (FieldId field : changed) {
+        if (field == FieldId::FIO || field == FieldId::Ul)
+            statement.bindText(index++, keyText(record[field]));
+    }
+    return index;
 }
 
 }  // namespace tarvik::recordColumns

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "store/Record.h"
+#include "store/ValueFault.h"
+
+#include <vector>
 
 namespace tarvik {
 
@@ -9,14 +12,20 @@ class SqliteStatement;
 // Moving a Record in and out of SQLite statements.
 namespace recordColumns {
 
-// Reads the columns of sqlText::recordColumns() starting at `first`. A value
-// that no field can hold (a number beyond 32 bits, text in a number field)
-// raises the store's error naming the store `path`.
-Record read(const SqliteStatement& statement, const QString& path, int first = 0);
+// Reads the columns of sqlText::recordColumns() starting at `first`, with the
+// record's stored keys. A value that its field cannot hold never fails the
+// read: a number field shows it blank, a text field decodes what it can, and
+// the fault, naming the store `path`, is added to `faults`.
+Record read(const SqliteStatement& statement, const QString& path, std::vector<ValueFault>& faults, int first = 0);
 
 // Binds the fields in storage order and then the key columns FIO_key and
 // Ul_key, ten parameters from `first`.
 void bind(SqliteStatement& statement, const Record& record, int first = 1);
+
+// Binds the fields `changed`, in that order, then the key column of each
+// text field among them that has one (FIO_key, Ul_key), as sqlText::update()
+// lists them; returns the next free parameter.
+int bindFields(SqliteStatement& statement, const Record& record, const std::vector<FieldId>& changed, int first = 1);
 
 }  // namespace recordColumns
 }  // namespace tarvik

@@ -169,7 +169,7 @@ void foldFunction(sqlite3_context* context, int, sqlite3_value** argv)
 
 QString recordColumns()
 {
-    return QStringLiteral("id, N, FIO, NT, Ndo, Nko, Ul, Comment, Ndd");
+    return QStringLiteral("id, N, FIO, NT, Ndo, Nko, Ul, Comment, Ndd, FIO_key, Ul_key");
 }
 
 QString columnName(FieldId field)
@@ -208,6 +208,16 @@ const QStringList& orderKeys(Order order)
 std::vector<QVariant> orderKeyValues(Order order, const Record& record)
 {
     const QVariant id(qint64(record.id));
+    if (const StoredKeys* stored = record.storedKeys.get()) {
+        const auto key = [](const StoredKey& k) { return QVariant::fromValue(k); };
+        switch (order) {
+        case Order::Primary: return {key(stored->n), id};
+        case Order::Name: return {key(stored->fio), id};
+        case Order::Phone: return {key(stored->nt), id};
+        case Order::Address: return {key(stored->ul), key(stored->ndo), key(stored->nko), id};
+        }
+        return {};
+    }
     switch (order) {
     case Order::Primary: return {integerKey(record[FieldId::N]), id};
     case Order::Name: return {textKey(record[FieldId::FIO]), id};
@@ -228,7 +238,10 @@ bool alwaysTrue(const Condition& condition)
 SqlQuery condition(const Condition& condition)
 {
     SqlQuery query;
-    appendCondition(query, condition);
+    // SQLite refuses an expression nested more than 1000 deep, and a
+    // statement of more than 32766 values: a filter of thousands of terms
+    // is written with the few that decide it.
+    appendCondition(query, condition.essential());
     if (query.sql.isEmpty())
         query.sql = QStringLiteral("1");
     return query;
@@ -422,11 +435,19 @@ QString insert()
         "VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
 }
 
-QString update()
+QString update(const std::vector<FieldId>& changed)
 {
-    return QStringLiteral(
-        "UPDATE Phones SET N = ?, FIO = ?, NT = ?, Ndo = ?, Nko = ?, Ul = ?, Comment = ?, Ndd = ?, "
-        "FIO_key = ?, Ul_key = ? WHERE id = ?");
+    QStringList assignments;
+    for (FieldId field : changed)
+        assignments << columnName(field) + QStringLiteral(" = ?");
+    for (FieldId field : changed) {
+        if (const QString key = keyColumn(field); !key.isEmpty())
+            assignments << key + QStringLiteral(" = ?");
+    }
+    // Nothing changed: the statement still tells whether the record is there.
+    if (assignments.isEmpty())
+        assignments << QStringLiteral("id = id");
+    return QStringLiteral("UPDATE Phones SET %1 WHERE id = ?").arg(assignments.join(QStringLiteral(", ")));
 }
 
 void registerFunctions(sqlite3* db)

@@ -25,15 +25,16 @@ struct SqlQuery {
 // The SQL that the SQLite store runs: one place for every statement text.
 namespace sqlText {
 
-// The columns read into a Record: id, then the fields in storage order.
+// The columns read into a Record: id, the fields in storage order, then the
+// key columns FIO_key and Ul_key.
 QString recordColumns();
 QString columnName(FieldId field);
 
 // The index that serves `order` and its key expressions, the last one `id`.
 QString indexName(Order order);
 const QStringList& orderKeys(Order order);
-// The values of `order`'s key expressions for `record` (blanks as the keys
-// store them).
+// The values of `order`'s key expressions for `record`: its stored keys when
+// it has them, else as its values give them (blanks as the keys store them).
 std::vector<QVariant> orderKeyValues(Order order, const Record& record);
 
 // Whether `condition` has no comparison at all (true for every record).
@@ -73,7 +74,9 @@ SqlQuery keysInIdRange(const Condition* filter);
 QString keysById();
 
 QString insert();
-QString update();
+// Sets the fields `changed` (and the key columns of FIO and Ul among them)
+// of the record whose id is bound last; every other column stays as stored.
+QString update(const std::vector<FieldId>& changed);
 
 // Registers tarvik_fold(text), foldCase() for SQL, on a connection.
 void registerFunctions(sqlite3* db);

@@ -3,6 +3,8 @@
 
 #include "store/sqlite/SqliteErrors.h"
 
+#include <QFileInfo>
+#include <QUrl>
 #include <sqlite3.h>
 
 namespace tarvik {
@@ -38,6 +40,10 @@ void SqliteStatement::bind(int index, const QVariant& value)
             bindText(index, QString());
         else
             bindNull(index);
+        return;
+    }
+    if (value.metaType() == QMetaType::fromType<StoredKey>()) {
+        bindStoredKey(index, value.value<StoredKey>());
         return;
     }
     switch (value.typeId()) {
@@ -79,6 +85,26 @@ void SqliteStatement::bindText(int index, const QString& text)
 void SqliteStatement::bindNull(int index)
 {
     const int rc = sqlite3_bind_null(statement_, index);
+    if (rc != SQLITE_OK)
+        connection_->fail(rc);
+}
+
+void SqliteStatement::bindStoredKey(int index, const StoredKey& key)
+{
+    int rc = SQLITE_OK;
+    switch (key.type()) {
+    case StoredKey::Type::Null: rc = sqlite3_bind_null(statement_, index); break;
+    case StoredKey::Type::Number:
+        rc = key.isReal() ? sqlite3_bind_double(statement_, index, key.realValue())
+                          : sqlite3_bind_int64(statement_, index, key.integerValue());
+        break;
+    case StoredKey::Type::Text:
+        rc = sqlite3_bind_text(statement_, index, key.bytes().constData(), int(key.bytes().size()), SQLITE_TRANSIENT);
+        break;
+    case StoredKey::Type::Blob:
+        rc = sqlite3_bind_blob(statement_, index, key.bytes().constData(), int(key.bytes().size()), SQLITE_TRANSIENT);
+        break;
+    }
     if (rc != SQLITE_OK)
         connection_->fail(rc);
 }
@@ -129,6 +155,20 @@ int SqliteStatement::columnType(int column) const
     return sqlite3_column_type(statement_, column);
 }
 
+StoredKey SqliteStatement::storedKey(int column) const
+{
+    switch (sqlite3_column_type(statement_, column)) {
+    case SQLITE_INTEGER: return StoredKey::integer(sqlite3_column_int64(statement_, column));
+    case SQLITE_FLOAT: return StoredKey::real(sqlite3_column_double(statement_, column));
+    case SQLITE_TEXT: return StoredKey::text(bytes(column));
+    case SQLITE_BLOB: {
+        const auto* data = static_cast<const char*>(sqlite3_column_blob(statement_, column));
+        return StoredKey::blob(QByteArray(data, sqlite3_column_bytes(statement_, column)));
+    }
+    default: return StoredKey();
+    }
+}
+
 SqliteConnection::SqliteConnection(const QString& path, int openFlags) : path_(path)
 {
     // A connection is used only by the thread that opened it: SQLite's
@@ -141,6 +181,26 @@ SqliteConnection::SqliteConnection(const QString& path, int openFlags) : path_(p
         throw error;
     }
     sqlite3_extended_result_codes(db_, 1);
+}
+
+std::unique_ptr<SqliteConnection> SqliteConnection::openForReading(
+    const QString& path, const std::function<void(SqliteConnection&)>& firstUse)
+{
+    try {
+        auto connection = std::make_unique<SqliteConnection>(path, SQLITE_OPEN_READONLY);
+        firstUse(*connection);
+        return connection;
+    } catch (const SqliteFailure& failure) {
+        const QFileInfo info(path);
+        if (!refusesWriting(failure.code()) || QFileInfo(info.absolutePath()).isWritable())
+            throw;
+        const QString uri =
+            QUrl::fromLocalFile(info.absoluteFilePath()).toString(QUrl::FullyEncoded) + QStringLiteral("?immutable=1");
+        auto connection = std::make_unique<SqliteConnection>(uri, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);
+        connection->setPath(path);
+        firstUse(*connection);
+        return connection;
+    }
 }
 
 SqliteConnection::~SqliteConnection()

@@ -1,8 +1,12 @@
 #pragma once
 
+#include "store/StoredKey.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QVariant>
+#include <functional>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -28,13 +32,15 @@ public:
     SqliteStatement& operator=(const SqliteStatement&) = delete;
     SqliteStatement& operator=(SqliteStatement&&) = delete;
 
-    // A QVariant binds by its type: integers as integers, anything else that
-    // is not null as text (an empty text stays '' and never becomes NULL).
+    // A QVariant binds by its type: integers as integers, a StoredKey as the
+    // value it holds, anything else that is not null as text (an empty text
+    // stays '' and never becomes NULL).
     void bind(int index, const QVariant& value);
     void bindAll(const std::vector<QVariant>& values, int first = 1);
     void bindInt64(int index, qint64 value);
     void bindText(int index, const QString& text);
     void bindNull(int index);
+    void bindStoredKey(int index, const StoredKey& key);
 
     // Advances to the next row: true with a row, false when done. A failure
     // raises the store's error.
@@ -47,6 +53,8 @@ public:
     QString text(int column) const;
     QByteArray bytes(int column) const;
     int columnType(int column) const;
+    // The column's value exactly as stored, whatever its type.
+    StoredKey storedKey(int column) const;
 
 private:
     const SqliteConnection* connection_;  // Not owned.
@@ -64,6 +72,13 @@ public:
     ~SqliteConnection();
     SqliteConnection(const SqliteConnection&) = delete;
     SqliteConnection& operator=(const SqliteConnection&) = delete;
+
+    // Opens `path` for reading only and runs `firstUse` on it. A store kept
+    // in WAL mode in a folder that refuses new files (a read-only mount)
+    // cannot get the shared-memory file that readers need; no one can change
+    // it there either, so it is then read as an unchanging file.
+    static std::unique_ptr<SqliteConnection> openForReading(const QString& path,
+                                                            const std::function<void(SqliteConnection&)>& firstUse);
 
     sqlite3* handle() const { return db_; }
     const QString& path() const { return path_; }

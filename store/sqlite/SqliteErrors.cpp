@@ -44,6 +44,12 @@ QString alreadyExists(const QString& path)
 
 }  // namespace storeMessage
 
+bool refusesWriting(int code)
+{
+    const int primary = code & 0xff;
+    return primary == SQLITE_CANTOPEN || primary == SQLITE_READONLY || primary == SQLITE_PERM;
+}
+
 SqliteFailure sqliteError(sqlite3* db, int rc, const QString& path)
 {
     const auto failure = [rc](const QString& message) { return SqliteFailure(rc, message); };

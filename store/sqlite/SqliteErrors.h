@@ -32,6 +32,10 @@ private:
     int code_;
 };
 
+// Whether SQLite's result `code` says that the file or medium refuses
+// writing (or opening for it).
+bool refusesWriting(int code);
+
 // The error for a failed SQLite call `rc` on `db` (which may be null when the
 // connection itself could not be made).
 SqliteFailure sqliteError(sqlite3* db, int rc, const QString& path);

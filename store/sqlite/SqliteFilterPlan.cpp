@@ -170,7 +170,7 @@ SqliteStore::FilterPlan& SqliteStore::planFor(const Condition& filter)
     const int fewLimit = std::max(256, int(2.0 * std::sqrt(rows)));
     const int someLimit = std::max(4 * fewLimit, int(20.0 * std::sqrt(rows)));
 
-    std::optional<std::vector<std::int64_t>> ids = gatherMatches(filter, someLimit);
+    std::optional<std::vector<std::int64_t>> ids = gatherMatches(filter.essential(), someLimit);
     if (!ids) {
         plan->kind = FilterPlan::Kind::Many;
     } else if (int(ids->size()) >= fewLimit) {
@@ -197,12 +197,12 @@ OrderedKeys::Keys SqliteStore::readKeys(const SqliteStatement& statement)
 {
     OrderedKeys::Keys keys;
     keys.id = statement.int64(0);
-    keys.n = statement.int64(1);
-    keys.fio = statement.bytes(2);
-    keys.nt = statement.int64(3);
-    keys.ul = statement.bytes(4);
-    keys.ndo = statement.int64(5);
-    keys.nko = statement.int64(6);
+    keys.n = statement.storedKey(1);
+    keys.fio = statement.storedKey(2);
+    keys.nt = statement.storedKey(3);
+    keys.ul = statement.storedKey(4);
+    keys.ndo = statement.storedKey(5);
+    keys.nko = statement.storedKey(6);
     return keys;
 }
 

@@ -12,7 +12,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QUrl>
 
 #include <sqlite3.h>
 
@@ -27,21 +26,20 @@ constexpr int kBusyTimeoutMs = 3000;
 // Reads go through a page cache of 32 MB and never through a memory map:
 // mapped pages count towards the process's resident memory, so a walk over
 // a big store would keep growing it; the cache keeps it bounded.
+void prepareConnection(SqliteConnection& connection)
+{
+    connection.exec(QStringLiteral("PRAGMA synchronous = FULL; PRAGMA cache_size = -32768; "
+                                   "PRAGMA mmap_size = 0; PRAGMA temp_store = MEMORY"));
+    sqliteSchema::check(connection);
+    sqlText::registerFunctions(connection.handle());
+}
+
 std::unique_ptr<SqliteConnection> openConnection(const QString& path, int flags)
 {
     auto connection = std::make_unique<SqliteConnection>(path, flags);
     sqlite3_busy_timeout(connection->handle(), kBusyTimeoutMs);
-    connection->exec(QStringLiteral("PRAGMA synchronous = FULL; PRAGMA cache_size = -32768; "
-                                    "PRAGMA mmap_size = 0; PRAGMA temp_store = MEMORY"));
-    sqliteSchema::check(*connection);
-    sqlText::registerFunctions(connection->handle());
+    prepareConnection(*connection);
     return connection;
-}
-
-bool refusesWriting(int code)
-{
-    const int primary = code & 0xff;
-    return primary == SQLITE_CANTOPEN || primary == SQLITE_READONLY || primary == SQLITE_PERM;
 }
 
 }  // namespace
@@ -63,19 +61,10 @@ SqliteStore::SqliteStore(const QString& path, Access access)
         }
     }
     if (!connection_) {
-        try {
-            connection_ = openConnection(path, SQLITE_OPEN_READONLY);
-        } catch (const SqliteFailure& failure) {
-            // A WAL file on a read-only medium: no shared-memory file can be
-            // made beside it, and no one can change it, so it is read as an
-            // unchanging file.
-            if (!refusesWriting(failure.code()) || QFileInfo(info.absolutePath()).isWritable())
-                throw;
-            const QString uri = QUrl::fromLocalFile(info.absoluteFilePath()).toString(QUrl::FullyEncoded) +
-                                QStringLiteral("?immutable=1");
-            connection_ = openConnection(uri, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);
-            connection_->setPath(path);
-        }
+        connection_ = SqliteConnection::openForReading(path, [](SqliteConnection& connection) {
+            sqlite3_busy_timeout(connection.handle(), kBusyTimeoutMs);
+            prepareConnection(connection);
+        });
     }
     readOnly_ = access == Access::ReadOnly || connection_->readOnly();
 }
@@ -138,7 +127,7 @@ std::optional<Record> SqliteStore::readById(std::int64_t id)
     statement.bindInt64(1, id);
     if (!statement.step())
         return std::nullopt;
-    return recordColumns::read(statement, connection_->path());
+    return recordColumns::read(statement, connection_->path(), valueFaults_);
 }
 
 std::vector<Record> SqliteStore::readIds(const std::vector<std::int64_t>& ids)
@@ -176,7 +165,7 @@ std::vector<Record> SqliteStore::read(Order order, const Record* from, Direction
         statement.bindAll(part.params);
         statement.bindInt64(int(part.params.size()) + 1, wanted);
         while (statement.step())
-            rows.push_back(recordColumns::read(statement, connection_->path()));
+            rows.push_back(recordColumns::read(statement, connection_->path(), valueFaults_));
     }
     return rows;
 }
@@ -191,7 +180,7 @@ std::optional<Record> SqliteStore::findFirst(Order order, const Condition& match
     statement.bindAll(query.params);
     if (!statement.step())
         return std::nullopt;
-    return recordColumns::read(statement, connection_->path());
+    return recordColumns::read(statement, connection_->path(), valueFaults_);
 }
 
 bool SqliteStore::passes(std::int64_t id, const Condition& filter)
@@ -290,12 +279,19 @@ std::int64_t SqliteStore::insert(const Record& record)
 
 void SqliteStore::update(const Record& record)
 {
+    std::vector<FieldId> every;
+    for (int i = 0; i < kFieldCount; ++i)
+        every.push_back(static_cast<FieldId>(i));
+    updateFields(record, every);
+}
+
+void SqliteStore::updateFields(const Record& record, const std::vector<FieldId>& changed)
+{
     ensureWritable();
     const bool held = lockHeld_;
     try {
-        SqliteStatement statement = connection_->prepare(sqlText::update());
-        recordColumns::bind(statement, record);
-        statement.bindInt64(kFieldCount + 3, record.id);
+        SqliteStatement statement = connection_->prepare(sqlText::update(changed));
+        statement.bindInt64(recordColumns::bindFields(statement, record, changed), record.id);
         statement.run();
     } catch (const SqliteFailure&) {
         rethrowWriteFailure(&record);

@@ -46,6 +46,7 @@ public:
     void releaseLock() override;
     std::int64_t insert(const Record& record) override;
     void update(const Record& record) override;
+    void updateFields(const Record& record, const std::vector<FieldId>& changed) override;
     void remove(std::int64_t id) override;
     std::uint64_t changeCounter() override;
     double estimatePosition(Order order, const Record& at, const Condition* filter) override;

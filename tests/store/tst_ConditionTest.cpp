@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace tarvik {
 namespace {
 
@@ -73,6 +75,47 @@ TEST(Condition, TestsEachKindOfComparison)
     int index = 0;
     for (const auto& c : cases)
         EXPECT_EQ(c.condition.test(record), c.passes) << "case " << index++;
+}
+
+// However many terms a condition joins, what decides it is a few: the
+// others are implied, or two of them already contradict.
+TEST(Condition, KeepsOnlyTheComparisonsThatDecideIt)
+{
+    const auto many = [](int count, const std::function<Condition(int)>& term) {
+        std::vector<Condition> terms;
+        for (int i = 0; i < count; ++i)
+            terms.push_back(term(i));
+        return Condition::all(std::move(terms));
+    };
+    const struct {
+        const char* name;
+        Condition condition;
+        Condition essential;
+    } cases[] = {
+        {"one number ten thousand times", many(10000, [](int) { return numberEquals(FieldId::Ndo, 3); }),
+         Condition::all({numberEquals(FieldId::Ndo, 3)})},
+        {"different numbers contradict", many(1000, [](int i) { return numberEquals(FieldId::NT, i); }),
+         Condition::all({numberEquals(FieldId::NT, 0), numberEquals(FieldId::NT, 1)})},
+        {"shorter prefixes are implied by a longer one and by a whole value",
+         Condition::all({textPrefix(FieldId::FIO, QStringLiteral("А")), textPrefix(FieldId::FIO, QStringLiteral("АБ")),
+                         textEquals(FieldId::FIO, QStringLiteral("АБВ")), textPrefix(FieldId::FIO, QStringLiteral("АБ"))}),
+         Condition::all({textEquals(FieldId::FIO, QStringLiteral("АБВ"))})},
+        {"prefixes that part ways contradict",
+         many(10000, [](int i) { return textPrefix(FieldId::Ul, i % 2 ? QStringLiteral("МИ") : QStringLiteral("МА")); }),
+         Condition::all({textPrefix(FieldId::Ul, QStringLiteral("МА")), textPrefix(FieldId::Ul, QStringLiteral("МИ"))})},
+        {"letter case rules and fields apart; nested groups flattened",
+         Condition::all({textPrefix(FieldId::FIO, QStringLiteral("аб"), true),
+                         Condition::all({textPrefix(FieldId::FIO, QStringLiteral("АБ")), numberEquals(FieldId::N, 1)}),
+                         textPrefix(FieldId::FIO, QStringLiteral("А"), true), textPrefix(FieldId::FIO, QString())}),
+         Condition::all({textPrefix(FieldId::FIO, QStringLiteral("аб"), true), textPrefix(FieldId::FIO, QStringLiteral("АБ")),
+                         numberEquals(FieldId::N, 1)})},
+    };
+    const std::vector<Record> records = fixtureRecords(300);
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.condition.essential(), c.essential) << c.name;
+        for (const Record& record : records)
+            ASSERT_EQ(c.condition.test(record), c.essential.test(record)) << c.name;
+    }
 }
 
 }  // namespace

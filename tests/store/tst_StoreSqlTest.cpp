@@ -61,7 +61,7 @@ TEST(StoreSql, WritesKeysetPagesAsOneSeekPerKeyWithoutOffset)
 {
     const Record from = TempStore::row(5, QStringLiteral("Б"), std::nullopt, 2, std::nullopt, QStringLiteral("Мира"));
     const std::vector<SqlQuery> forward = sqlText::page(Order::Address, &from, Direction::Forward, nullptr);
-    const QString select = QStringLiteral("SELECT id, N, FIO, NT, Ndo, Nko, Ul, Comment, Ndd FROM Phones INDEXED BY iAddr WHERE ");
+    const QString select = QStringLiteral("SELECT id, N, FIO, NT, Ndo, Nko, Ul, Comment, Ndd, FIO_key, Ul_key FROM Phones INDEXED BY iAddr WHERE ");
     ASSERT_EQ(forward.size(), 4u);
     EXPECT_EQ(forward[0].sql, select + QStringLiteral("Ul_key = ? AND ifnull(Ndo,-4294967296) = ? AND "
                                                       "ifnull(Nko,-4294967296) = ? AND id > ? ORDER BY id LIMIT ?"));
@@ -77,7 +77,7 @@ TEST(StoreSql, WritesKeysetPagesAsOneSeekPerKeyWithoutOffset)
 
     const std::vector<SqlQuery> backward = sqlText::page(Order::Phone, nullptr, Direction::Backward, nullptr);
     ASSERT_EQ(backward.size(), 1u);
-    EXPECT_EQ(backward[0].sql, QStringLiteral("SELECT id, N, FIO, NT, Ndo, Nko, Ul, Comment, Ndd FROM Phones INDEXED BY "
+    EXPECT_EQ(backward[0].sql, QStringLiteral("SELECT id, N, FIO, NT, Ndo, Nko, Ul, Comment, Ndd, FIO_key, Ul_key FROM Phones INDEXED BY "
                                               "iPhone ORDER BY ifnull(NT,-4294967296) DESC, id DESC LIMIT ?"));
     for (Order o : kOrders) {
         for (const SqlQuery& part : sqlText::page(o, &from, Direction::Backward, nullptr))

@@ -4,11 +4,13 @@
 #include "store/sqlite/BulkWriter.h"
 #include "store/Error.h"
 #include "store/open/OpenStore.h"
+#include "store/sqlite/SqliteConnection.h"
 #include "store/sqlite/SqliteStore.h"
 
 #include <QProcess>
 #include <QStringList>
 
+#include <sqlite3.h>
 #include <stdexcept>
 
 namespace tarvik {
@@ -27,6 +29,11 @@ TempStore::~TempStore()
         qputenv("TARVIK_DB_PHONES", *previousPhones_);
     else
         qunsetenv("TARVIK_DB_PHONES");
+}
+
+void TempStore::damage(const QString& sql) const
+{
+    SqliteConnection(path_, SQLITE_OPEN_READWRITE).exec(sql);
 }
 
 void TempStore::createEmpty()

@@ -28,6 +28,9 @@ public:
     void createWith(const std::vector<Record>& records);
     // Fills the store through the built `phonesdb sample`.
     void createSample(int count, int seed = 1);
+    // Runs `sql` on the file as another program would (the sqlite3 shell):
+    // values the program itself never stores.
+    void damage(const QString& sql) const;
     // Points the database name "phones" at this store until destruction.
     void setAsPhones();
 

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QByteArray>
+#include <QMetaType>
+#include <compare>
+#include <cstdint>
+
+namespace tarvik {
+
+// One value of an order key exactly as the store holds it. Another program
+// may have stored a fraction or a text in a number column, or bytes that are
+// not UTF-8 in a key column, so a key is any SQL value, ordered as SQLite
+// orders them: numbers by value (integers and reals alike), then texts by
+// their bytes, then blobs by their bytes.
+class StoredKey {
+public:
+    enum class Type : std::uint8_t { Null, Number, Text, Blob };
+
+    StoredKey() = default;  // NULL
+    static StoredKey integer(std::int64_t value);
+    static StoredKey real(double value);
+    static StoredKey text(QByteArray utf8);
+    static StoredKey blob(QByteArray bytes);
+
+    Type type() const { return type_; }
+    bool isInteger() const { return type_ == Type::Number && !real_; }
+    bool isReal() const { return type_ == Type::Number && real_; }
+    std::int64_t integerValue() const { return integer_; }
+    double realValue() const { return number_; }
+    const QByteArray& bytes() const { return bytes_; }
+
+    std::weak_ordering operator<=>(const StoredKey& other) const;
+    bool operator==(const StoredKey& other) const { return (*this <=> other) == 0; }
+
+private:
+    Type type_ = Type::Null;
+    bool real_ = false;
+    std::int64_t integer_ = 0;
+    double number_ = 0.0;
+    QByteArray bytes_;
+};
+
+// The order keys of one stored record: its id, then ifnull(N), FIO_key,
+// ifnull(NT), Ul_key, ifnull(Ndo), ifnull(Nko) as the indexes hold them.
+struct StoredKeys {
+    std::int64_t id = 0;
+    StoredKey n;
+    StoredKey fio;
+    StoredKey nt;
+    StoredKey ul;
+    StoredKey ndo;
+    StoredKey nko;
+};
+
+}  // namespace tarvik
+
+Q_DECLARE_METATYPE(tarvik::StoredKey)
