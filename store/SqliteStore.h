@@ -98,6 +98,7 @@ private:
     std::unique_ptr<SqliteConnection> connection_;
     bool readOnly_ = false;
     bool lockHeld_ = false;
+    bool keepsCount_ = false;  // the file keeps its record count (PhonesCount)
     std::uint64_t ownWrites_ = 0;
     std::vector<std::unique_ptr<FilterPlan>> plans_;  // most recent first
     std::unique_ptr<OrderedKeys> sample_;
