@@ -148,7 +148,7 @@ std::vector<Operation> operations(const QString& path, int size)
                                        "iPrimary ORDER BY ifnull(N,-4294967296), id LIMIT 20");
                    }});
 
-    ops.push_back({"first RecordCount of a connection", 3,
+    ops.push_back({"open, first RecordCount", 3,
                    [path](int) {
                        auto table = openTable(path);
                        return std::vector<std::int64_t>{table->RecordCount()};

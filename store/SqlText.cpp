@@ -239,18 +239,17 @@ namespace {
 // The texts of the parts of a keyset read (see walk()), which depend only on
 // the shape of the read; remembered, since a grid reads the same few shapes
 // over and over.
-const std::vector<QString>& walkTexts(bool idsOnly, Order order, bool fromGiven, Direction direction,
+const std::vector<QString>& walkTexts(const QString& columns, Order order, bool fromGiven, Direction direction,
                                       const QString& filterSql, bool limited)
 {
-    using Shape = std::tuple<bool, int, bool, int, QString, bool>;
+    using Shape = std::tuple<QString, int, bool, int, QString, bool>;
     thread_local std::map<Shape, std::vector<QString>> remembered;
-    const Shape shape{idsOnly, int(order), fromGiven, int(direction), filterSql, limited};
+    const Shape shape{columns, int(order), fromGiven, int(direction), filterSql, limited};
     if (const auto it = remembered.find(shape); it != remembered.end())
         return it->second;
 
     const bool backward = direction == Direction::Backward;
-    const QString head = QStringLiteral("SELECT %1 FROM Phones INDEXED BY %2")
-                             .arg(idsOnly ? QStringLiteral("id") : recordColumns(), indexName(order));
+    const QString head = QStringLiteral("SELECT %1 FROM Phones INDEXED BY %2").arg(columns, indexName(order));
     const QString limit = limited ? QStringLiteral(" LIMIT ?") : QString();
     // Keys held equal are left out of ORDER BY: SQLite does not see that an
     // expression held equal is constant, and would sort.
@@ -276,21 +275,22 @@ const std::vector<QString>& walkTexts(bool idsOnly, Order order, bool fromGiven,
     return remembered.emplace(shape, std::move(texts)).first->second;
 }
 
-// A read along `order`'s index from `from`, with `filter` tested on the way
-// and "LIMIT ?" at the end when `limited`.
+// A read of `columns` (their values bound first) along `order`'s index from
+// `from`, with `filter` tested on the way and "LIMIT ?" at the end when
+// `limited`.
 //
 // SQLite seeks by a row value only over plain columns, and several keys are
 // expressions, so "keys > from" is cut into one query per key: the first
 // m - 1 keys equal and the last (id) beyond, then m - 2 equal and the next
 // beyond, down to the first key beyond. Each is a plain seek; read one after
 // the other they continue the order.
-std::vector<SqlQuery> walk(bool idsOnly, Order order, const Record* from, Direction direction,
+std::vector<SqlQuery> walk(const SqlQuery& columns, Order order, const Record* from, Direction direction,
                            const Condition* filter, bool limited)
 {
     SqlQuery test;
     if (filter && !alwaysTrue(*filter))
         test = condition(*filter);
-    const std::vector<QString>& texts = walkTexts(idsOnly, order, from != nullptr, direction, test.sql, limited);
+    const std::vector<QString>& texts = walkTexts(columns.sql, order, from != nullptr, direction, test.sql, limited);
     const std::vector<QVariant> values = from ? orderKeyValues(order, *from) : std::vector<QVariant>{};
     std::vector<SqlQuery> parts;
     parts.reserve(texts.size());
@@ -299,7 +299,8 @@ std::vector<SqlQuery> walk(bool idsOnly, Order order, const Record* from, Direct
         query.sql = texts[part];
         // Part p holds the first m - 1 - p keys equal and the next beyond.
         const std::size_t bound = from ? values.size() - part : 0;
-        query.params.assign(values.begin(), values.begin() + std::ptrdiff_t(bound));
+        query.params = columns.params;
+        query.params.insert(query.params.end(), values.begin(), values.begin() + std::ptrdiff_t(bound));
         query.params.insert(query.params.end(), test.params.begin(), test.params.end());
         parts.push_back(std::move(query));
     }
@@ -310,13 +311,30 @@ std::vector<SqlQuery> walk(bool idsOnly, Order order, const Record* from, Direct
 
 std::vector<SqlQuery> page(Order order, const Record* from, Direction direction, const Condition* filter)
 {
-    return walk(false, order, from, direction, filter, true);
+    return walk({recordColumns(), {}}, order, from, direction, filter, true);
 }
 
 std::vector<SqlQuery> orderIds(Order order, const Record* from, Direction direction, const Condition* filter)
 {
     const std::optional<Condition> narrowing = filter ? indexPart(order, *filter) : std::nullopt;
-    return walk(true, order, from, direction, narrowing ? &*narrowing : nullptr, false);
+    return walk({QStringLiteral("id"), {}}, order, from, direction, narrowing ? &*narrowing : nullptr, false);
+}
+
+std::vector<SqlQuery> testedPage(Order order, const Record* from, Direction direction, const Condition& filter)
+{
+    SqlQuery columns = condition(filter);
+    columns.sql = QStringLiteral("%1, (%2)").arg(recordColumns(), columns.sql);
+    // Only a part that the index seeks by bounds the entries skipped
+    // unseen; any other part is tested on the rows, where they are counted.
+    std::optional<Condition> narrowing = indexPart(order, filter);
+    const FieldId leading = order == Order::Primary ? FieldId::N
+                            : order == Order::Name  ? FieldId::FIO
+                            : order == Order::Phone ? FieldId::NT
+                                                    : FieldId::Ul;
+    if (narrowing && std::none_of(narrowing->children.begin(), narrowing->children.end(),
+                                  [leading](const Condition& c) { return c.comparison.field == leading; }))
+        narrowing.reset();
+    return walk(columns, order, from, direction, narrowing ? &*narrowing : nullptr, false);
 }
 
 std::optional<Condition> seekPart(Order order, const Condition& condition)

@@ -173,6 +173,11 @@ std::vector<Record> SqliteStore::read(Order order, const Record* from, Direction
         filter = nullptr;
     if (filter) {
         FilterPlan& plan = planFor(*filter);
+        if (plan.kind == FilterPlan::Kind::Unknown) {
+            if (std::optional<std::vector<Record>> rows = readWithinBudget(order, from, direction, *filter, limit))
+                return std::move(*rows);
+            decide(plan);
+        }
         if (plan.kind == FilterPlan::Kind::Few)
             return readIds(plan.few->page(order, from, direction, limit));
         if (plan.kind == FilterPlan::Kind::Some)

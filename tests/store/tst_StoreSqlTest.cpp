@@ -203,6 +203,41 @@ TEST_F(StoreSqlOnFile, DenseFilterPagesWalkTheOrdersIndexWithoutSorting)
     }
 }
 
+// The walk of a filter not yet planned tests it on each row in the order's
+// index, seeking only by the order's own leading key.
+TEST_F(StoreSqlOnFile, TestedWalksFollowTheOrdersIndexWithoutSorting)
+{
+    const struct {
+        Order order;
+        Condition filter;
+        QString expected;
+    } cases[] = {
+        {Order::Primary, textPrefix(FieldId::Ul, QStringLiteral("ЛЕ")), QStringLiteral("SCAN Phones USING INDEX iPrimary")},
+        {Order::Phone, textPrefix(FieldId::FIO, QStringLiteral("ИВ")), QStringLiteral("SCAN Phones USING INDEX iPhone")},
+        {Order::Address, textPrefix(FieldId::Ul, QStringLiteral("ЛЕ")),
+         QStringLiteral("SEARCH Phones USING INDEX iAddr (Ul_key>? AND Ul_key<?)")},
+        {Order::Address, numberEquals(FieldId::Nko, 2), QStringLiteral("SCAN Phones USING INDEX iAddr")},
+        {Order::Name, Condition::all({textPrefix(FieldId::FIO, QStringLiteral("ив"), true), numberEquals(FieldId::Ndo, 3)}),
+         QStringLiteral("SEARCH Phones USING INDEX iName (FIO_key>? AND FIO_key<?)")},
+    };
+    for (const auto& c : cases) {
+        for (const SqlQuery& part : sqlText::testedPage(c.order, nullptr, Direction::Forward, c.filter)) {
+            const QString detail = plan(part);
+            EXPECT_TRUE(detail.contains(c.expected)) << describe(c.filter) << ": " << detail.toStdString();
+            EXPECT_FALSE(detail.contains(QLatin1String("TEMP B-TREE"))) << detail.toStdString();
+        }
+    }
+    const Record from = records_[300];
+    const Condition street = textPrefix(FieldId::Ul, QStringLiteral("ЛЕ"));
+    for (Direction direction : {Direction::Forward, Direction::Backward}) {
+        for (const SqlQuery& part : sqlText::testedPage(Order::Name, &from, direction, street)) {
+            const QString detail = plan(part);
+            EXPECT_TRUE(detail.contains(QLatin1String("SEARCH Phones USING INDEX iName ("))) << detail.toStdString();
+            EXPECT_FALSE(detail.contains(QLatin1String("TEMP B-TREE"))) << detail.toStdString();
+        }
+    }
+}
+
 TEST_F(StoreSqlOnFile, PrefixFiltersAreDecidedInsideTheIndex)
 {
     const struct {
