@@ -57,23 +57,29 @@ TEST(StoreSql, WritesEachComparisonWithBoundValuesOnly)
     }
 }
 
-TEST(StoreSql, WritesKeysetPagesAsOneSeekPerKeyWithoutOffset)
+TEST(StoreSql, WritesKeysetPagesAsSeeksByTheFirstKeyWithoutOffset)
 {
     const Record from = TempStore::row(5, QStringLiteral("Б"), std::nullopt, 2, std::nullopt, QStringLiteral("Мира"));
     const std::vector<SqlQuery> forward = sqlText::page(Order::Address, &from, Direction::Forward, nullptr);
     const QString select = QStringLiteral("SELECT id, N, FIO, NT, Ndo, Nko, Ul, Comment, Ndd FROM Phones INDEXED BY iAddr WHERE ");
-    ASSERT_EQ(forward.size(), 4u);
-    EXPECT_EQ(forward[0].sql, select + QStringLiteral("Ul_key = ? AND ifnull(Ndo,-4294967296) = ? AND "
-                                                      "ifnull(Nko,-4294967296) = ? AND id > ? ORDER BY id LIMIT ?"));
-    EXPECT_EQ(forward[1].sql, select + QStringLiteral("Ul_key = ? AND ifnull(Ndo,-4294967296) = ? AND "
-                                                      "ifnull(Nko,-4294967296) > ? ORDER BY ifnull(Nko,-4294967296), id LIMIT ?"));
-    EXPECT_EQ(forward[2].sql, select + QStringLiteral("Ul_key = ? AND ifnull(Ndo,-4294967296) > ? ORDER BY "
-                                                      "ifnull(Ndo,-4294967296), ifnull(Nko,-4294967296), id LIMIT ?"));
-    EXPECT_EQ(forward[3].sql, select + QStringLiteral("Ul_key > ? ORDER BY Ul_key, ifnull(Ndo,-4294967296), "
+    ASSERT_EQ(forward.size(), 2u);
+    EXPECT_EQ(forward[0].sql,
+              select + QStringLiteral("Ul_key = ? AND ifnull(Ndo,-4294967296) >= ? AND (ifnull(Ndo,-4294967296) > ? OR "
+                                      "(ifnull(Nko,-4294967296) > ? OR (ifnull(Nko,-4294967296) = ? AND id > ?))) "
+                                      "ORDER BY ifnull(Ndo,-4294967296), ifnull(Nko,-4294967296), id LIMIT ?"));
+    EXPECT_EQ(forward[1].sql, select + QStringLiteral("Ul_key > ? ORDER BY Ul_key, ifnull(Ndo,-4294967296), "
                                                       "ifnull(Nko,-4294967296), id LIMIT ?"));
-    ASSERT_EQ(forward[0].params.size(), 4u);
+    ASSERT_EQ(forward[0].params.size(), 6u);
     EXPECT_EQ(forward[0].params[0].toString(), QStringLiteral("мира"));
-    EXPECT_EQ(forward[0].params[2].toLongLong(), -4294967296LL);  // a blank apartment
+    EXPECT_EQ(forward[0].params[1].toLongLong(), 2);
+    EXPECT_EQ(forward[0].params[3].toLongLong(), -4294967296LL);  // a blank apartment
+    EXPECT_EQ(forward[0].params[5].toLongLong(), 0);              // the id
+
+    const std::vector<SqlQuery> name = sqlText::page(Order::Name, &from, Direction::Backward, nullptr);
+    ASSERT_EQ(name.size(), 1u);
+    EXPECT_EQ(name[0].sql, QStringLiteral("SELECT id, N, FIO, NT, Ndo, Nko, Ul, Comment, Ndd FROM Phones INDEXED BY "
+                                          "iName WHERE FIO_key <= ? AND (FIO_key < ? OR id < ?) "
+                                          "ORDER BY FIO_key DESC, id DESC LIMIT ?"));
 
     const std::vector<SqlQuery> backward = sqlText::page(Order::Phone, nullptr, Direction::Backward, nullptr);
     ASSERT_EQ(backward.size(), 1u);
