@@ -20,7 +20,7 @@ std::vector<BenchStore> benchStores()
     const QString cache = qEnvironmentVariable("TARVIK_BENCH_STORES");
     std::vector<BenchStore> stores;
     if (!cache.isEmpty()) {
-        for (int size : {1000, 100000, 1000000}) {
+        for (int size : {1000, 100000, 1000000, 10000000}) {
             const QString path = QDir(cache).filePath(QStringLiteral("phones-%1.sqlite").arg(size));
             if (QFileInfo::exists(path))
                 stores.push_back({size, path});

@@ -263,8 +263,11 @@ void registerAll(const char* self)
         const bool big = n >= 1000000;
         auto name = [&](const char* what) { return std::string(what) + at; };
 
-        RegisterBenchmark(name("Generate").c_str(), [n](benchmark::State& s) { generate(s, n); })
-            ->Unit(benchmark::kMillisecond)->Iterations(big ? 1 : 3);
+        // 10^7 takes minutes to generate: bench/run makes it once and keeps it.
+        if (n <= 1000000) {
+            RegisterBenchmark(name("Generate").c_str(), [n](benchmark::State& s) { generate(s, n); })
+                ->Unit(benchmark::kMillisecond)->Iterations(big ? 1 : 3);
+        }
         RegisterBenchmark(name("OpenFirstWindow").c_str(), [p](benchmark::State& s) { openFirstWindow(s, p); })
             ->Unit(benchmark::kMillisecond);
         RegisterBenchmark(name("NextStep").c_str(), [p](benchmark::State& s) { nextStep(s, p); })

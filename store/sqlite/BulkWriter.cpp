@@ -44,6 +44,11 @@ BulkWriter::BulkWriter(const QString& path)
         connection_->exec(sqliteSchema::dropIndexesSql());
         indexesDropped_ = true;
     }
+    // The kept count is raised once at the end, not by a trigger per record.
+    if (sqliteSchema::keepsCount(*connection_)) {
+        connection_->exec(sqliteSchema::dropCountTriggersSql());
+        countTriggersDropped_ = true;
+    }
 }
 
 BulkWriter::~BulkWriter()
@@ -102,6 +107,11 @@ void BulkWriter::finish()
     try {
         if (indexesDropped_)
             connection_->exec(sqliteSchema::indexesSql());
+        if (countTriggersDropped_) {
+            connection_->exec(QStringLiteral("UPDATE PhonesCount SET n = n + %1; %2")
+                                  .arg(added_)
+                                  .arg(sqliteSchema::countTriggersSql()));
+        }
         connection_->exec(QStringLiteral("COMMIT"));
     } catch (const Error&) {
         abandon();

@@ -37,6 +37,7 @@ private:
     void ensureLoading() const;
 
     bool indexesDropped_ = false;
+    bool countTriggersDropped_ = false;
     bool failed_ = false;
     bool journalSwitched_ = false;
     bool finished_ = false;

@@ -12,6 +12,10 @@ class SqliteStatement;
 // Moving a Record in and out of SQLite statements.
 namespace recordColumns {
 
+// How many columns sqlText::recordColumns() lists: id, the fields, FIO_key
+// and Ul_key.
+inline constexpr int kColumnCount = 1 + kFieldCount + 2;
+
 // Reads the columns of sqlText::recordColumns() starting at `first`, with the
 // record's stored keys. A value that its field cannot hold never fails the
 // read: a number field shows it blank, a text field decodes what it can, and

@@ -249,21 +249,55 @@ SqlQuery condition(const Condition& condition)
 
 namespace {
 
-// The texts of the parts of a keyset read (see walk()), which depend only on
-// the shape of the read; remembered, since a grid reads the same few shapes
-// over and over.
-const std::vector<QString>& walkTexts(bool idsOnly, Order order, bool fromGiven, Direction direction,
-                                      const QString& filterSql, bool limited)
+// One statement of a keyset read: its text, and which of the from-record's
+// key values it binds, in the order of its placeholders.
+struct WalkPart {
+    QString text;
+    std::vector<int> keyValues;
+};
+
+// "keys[first..] beyond values[first..]" in the order's sense, written so
+// that SQLite seeks by its first key: keys[first] >= v AND (keys[first] > v
+// OR the rest beyond), the rest nested the same way down to the id.
+QString beyond(const QStringList& keys, qsizetype first, bool backward, std::vector<int>& used, bool outer = true)
 {
-    using Shape = std::tuple<bool, int, bool, int, QString, bool>;
-    thread_local std::map<Shape, std::vector<QString>> remembered;
-    const Shape shape{idsOnly, int(order), fromGiven, int(direction), filterSql, limited};
+    const QString strict = backward ? QStringLiteral(" < ?") : QStringLiteral(" > ?");
+    const QString& key = keys[first];
+    if (first == keys.size() - 1) {
+        used.push_back(int(first));
+        return key + strict;
+    }
+    QString sql;
+    if (outer) {
+        sql = key + (backward ? QStringLiteral(" <= ? AND ") : QStringLiteral(" >= ? AND "));
+        used.push_back(int(first));
+    }
+    used.push_back(int(first));
+    sql += QStringLiteral("(") + key + strict + QStringLiteral(" OR ");
+    if (outer) {
+        sql += beyond(keys, first + 1, backward, used, false);
+    } else {
+        used.push_back(int(first));
+        sql += QStringLiteral("(") + key + QStringLiteral(" = ? AND ") + beyond(keys, first + 1, backward, used, false) +
+               QStringLiteral(")");
+    }
+    return sql + QStringLiteral(")");
+}
+
+// The statements of a keyset read (see walk()), which depend only on the
+// shape of the read; remembered, since a grid reads the same few shapes over
+// and over.
+const std::vector<WalkPart>& walkTexts(const QString& columns, Order order, bool fromGiven, Direction direction,
+                                       const QString& filterSql, bool limited)
+{
+    using Shape = std::tuple<QString, int, bool, int, QString, bool>;
+    thread_local std::map<Shape, std::vector<WalkPart>> remembered;
+    const Shape shape{columns, int(order), fromGiven, int(direction), filterSql, limited};
     if (const auto it = remembered.find(shape); it != remembered.end())
         return it->second;
 
     const bool backward = direction == Direction::Backward;
-    const QString head = QStringLiteral("SELECT %1 FROM Phones INDEXED BY %2")
-                             .arg(idsOnly ? QStringLiteral("id") : recordColumns(), indexName(order));
+    const QString head = QStringLiteral("SELECT %1 FROM Phones INDEXED BY %2").arg(columns, indexName(order));
     const QString limit = limited ? QStringLiteral(" LIMIT ?") : QString();
     // Keys held equal are left out of ORDER BY: SQLite does not see that an
     // expression held equal is constant, and would sort.
@@ -273,46 +307,53 @@ const std::vector<QString>& walkTexts(bool idsOnly, Order order, bool fromGiven,
         return head + (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "))) +
                QStringLiteral(" ORDER BY %1").arg(orderBy(order, backward, firstOrderKey)) + limit;
     };
-    std::vector<QString> texts;
+    std::vector<WalkPart> parts;
+    const QStringList& keys = orderKeys(order);
     if (!fromGiven) {
-        texts.push_back(text({}, 0));
+        parts.push_back({text({}, 0), {}});
+    } else if (keys.size() == 2) {
+        WalkPart part;
+        part.text = text({beyond(keys, 0, backward, part.keyValues)}, 0);
+        parts.push_back(std::move(part));
     } else {
-        const QStringList& keys = orderKeys(order);
-        for (qsizetype beyond = keys.size() - 1; beyond >= 0; --beyond) {
-            QStringList where;
-            for (qsizetype i = 0; i < beyond; ++i)
-                where << keys[i] + QStringLiteral(" = ?");
-            where << keys[beyond] + (backward ? QStringLiteral(" < ?") : QStringLiteral(" > ?"));
-            texts.push_back(text(where, beyond));
-        }
+        // The address: within the street first, then the streets beyond.
+        // Seeking by the street alone would pass over the part of a long
+        // street before the record.
+        WalkPart street;
+        street.keyValues.push_back(0);
+        street.text = text({keys[0] + QStringLiteral(" = ?"), beyond(keys, 1, backward, street.keyValues)}, 1);
+        parts.push_back(std::move(street));
+        parts.push_back({text({keys[0] + (backward ? QStringLiteral(" < ?") : QStringLiteral(" > ?"))}, 0), {0}});
     }
-    return remembered.emplace(shape, std::move(texts)).first->second;
+    return remembered.emplace(shape, std::move(parts)).first->second;
 }
 
-// A read along `order`'s index from `from`, with `filter` tested on the way
-// and "LIMIT ?" at the end when `limited`.
+// A read of `columns` (their values bound first) along `order`'s index from
+// `from`, with `filter` tested on the way and "LIMIT ?" at the end when
+// `limited`.
 //
 // SQLite seeks by a row value only over plain columns, and several keys are
-// expressions, so "keys > from" is cut into one query per key: the first
-// m - 1 keys equal and the last (id) beyond, then m - 2 equal and the next
-// beyond, down to the first key beyond. Each is a plain seek; read one after
-// the other they continue the order.
-std::vector<SqlQuery> walk(bool idsOnly, Order order, const Record* from, Direction direction,
+// expressions, so "keys > from" is written out key by key: one statement
+// for the orders of one key and the id, two for the address (the rest of the
+// record's street, then the streets beyond). Read one after the other they
+// continue the order.
+std::vector<SqlQuery> walk(const SqlQuery& columns, Order order, const Record* from, Direction direction,
                            const Condition* filter, bool limited)
 {
     SqlQuery test;
     if (filter && !alwaysTrue(*filter))
         test = condition(*filter);
-    const std::vector<QString>& texts = walkTexts(idsOnly, order, from != nullptr, direction, test.sql, limited);
+    const std::vector<WalkPart>& texts =
+        walkTexts(columns.sql, order, from != nullptr, direction, test.sql, limited);
     const std::vector<QVariant> values = from ? orderKeyValues(order, *from) : std::vector<QVariant>{};
     std::vector<SqlQuery> parts;
     parts.reserve(texts.size());
-    for (std::size_t part = 0; part < texts.size(); ++part) {
+    for (const WalkPart& part : texts) {
         SqlQuery query;
-        query.sql = texts[part];
-        // Part p holds the first m - 1 - p keys equal and the next beyond.
-        const std::size_t bound = from ? values.size() - part : 0;
-        query.params.assign(values.begin(), values.begin() + std::ptrdiff_t(bound));
+        query.sql = part.text;
+        query.params = columns.params;
+        for (int value : part.keyValues)
+            query.params.push_back(values[std::size_t(value)]);
         query.params.insert(query.params.end(), test.params.begin(), test.params.end());
         parts.push_back(std::move(query));
     }
@@ -323,13 +364,30 @@ std::vector<SqlQuery> walk(bool idsOnly, Order order, const Record* from, Direct
 
 std::vector<SqlQuery> page(Order order, const Record* from, Direction direction, const Condition* filter)
 {
-    return walk(false, order, from, direction, filter, true);
+    return walk({recordColumns(), {}}, order, from, direction, filter, true);
 }
 
 std::vector<SqlQuery> orderIds(Order order, const Record* from, Direction direction, const Condition* filter)
 {
     const std::optional<Condition> narrowing = filter ? indexPart(order, *filter) : std::nullopt;
-    return walk(true, order, from, direction, narrowing ? &*narrowing : nullptr, false);
+    return walk({QStringLiteral("id"), {}}, order, from, direction, narrowing ? &*narrowing : nullptr, false);
+}
+
+std::vector<SqlQuery> testedPage(Order order, const Record* from, Direction direction, const Condition& filter)
+{
+    SqlQuery columns = condition(filter);
+    columns.sql = QStringLiteral("%1, (%2)").arg(recordColumns(), columns.sql);
+    // Only a part that the index seeks by bounds the entries skipped
+    // unseen; any other part is tested on the rows, where they are counted.
+    std::optional<Condition> narrowing = indexPart(order, filter);
+    const FieldId leading = order == Order::Primary ? FieldId::N
+                            : order == Order::Name  ? FieldId::FIO
+                            : order == Order::Phone ? FieldId::NT
+                                                    : FieldId::Ul;
+    if (narrowing && std::none_of(narrowing->children.begin(), narrowing->children.end(),
+                                  [leading](const Condition& c) { return c.comparison.field == leading; }))
+        narrowing.reset();
+    return walk(columns, order, from, direction, narrowing ? &*narrowing : nullptr, false);
 }
 
 std::optional<Condition> seekPart(Order order, const Condition& condition)

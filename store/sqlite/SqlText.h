@@ -48,6 +48,12 @@ SqlQuery condition(const Condition& condition);
 // the way: queries to run one after the other, each taking up where the one
 // before ran out. Each ends in "LIMIT ?", the count to bind after its values.
 std::vector<SqlQuery> page(Order order, const Record* from, Direction direction, const Condition* filter);
+// The same read without a limit, every record of the order's index in turn
+// (narrowed only by the comparisons of indexPart() when the index seeks by
+// one of them), with a
+// last column after recordColumns() telling whether it passes `filter`: a
+// walk that the caller can stop after a number of rows, matching or not.
+std::vector<SqlQuery> testedPage(Order order, const Record* from, Direction direction, const Condition& filter);
 // The first record of `order` satisfying `condition`; SQLite picks the index.
 SqlQuery first(Order order, const Condition& condition);
 // The ids of `order`'s index in the same way, without a limit, read from

@@ -3,6 +3,7 @@
 // from the indexes alone wherever they can decide the filter.
 #include "store/sqlite/SqliteStore.h"
 
+#include "store/sqlite/RecordColumns.h"
 #include "store/sqlite/SqlText.h"
 #include "store/sqlite/SqliteConnection.h"
 
@@ -15,6 +16,9 @@ namespace tarvik {
 namespace {
 
 constexpr std::size_t kPlansKept = 4;
+// Rows a page of a filter not yet planned may look at: about what counting
+// the matches through an index costs at 10^6 records.
+constexpr int kWalkBudget = 2048;
 // A row read costs about as much as reading this many index entries.
 constexpr double kRowReadCost = 15.0;
 
@@ -160,7 +164,35 @@ SqliteStore::FilterPlan& SqliteStore::planFor(const Condition& filter)
     auto plan = std::make_unique<FilterPlan>();
     plan->filter = filter;
     plan->counter = counter;
+    plans_.insert(plans_.begin(), std::move(plan));
+    if (plans_.size() > kPlansKept)
+        plans_.pop_back();
+    return *plans_.front();
+}
 
+std::optional<std::vector<Record>> SqliteStore::readWithinBudget(Order order, const Record* from,
+                                                                 Direction direction, const Condition& filter,
+                                                                 int limit)
+{
+    std::vector<Record> rows;
+    int looked = 0;
+    for (const SqlQuery& part : sqlText::testedPage(order, from, direction, filter)) {
+        SqliteStatement statement = connection_->prepare(part.sql);
+        statement.bindAll(part.params);
+        while (int(rows.size()) < limit && statement.step()) {
+            if (++looked > kWalkBudget)
+                return std::nullopt;
+            if (statement.int64(recordColumns::kColumnCount) != 0)
+                rows.push_back(recordColumns::read(statement, connection_->path(), valueFaults_));
+        }
+        if (int(rows.size()) >= limit)
+            break;
+    }
+    return rows;
+}
+
+void SqliteStore::decide(FilterPlan& plan)
+{
     // A page of a filter with m matches among n rows walks about
     // page * n / m index entries (each with a row read when the index
     // cannot decide the filter). Holding the matches costs a row read each
@@ -170,27 +202,22 @@ SqliteStore::FilterPlan& SqliteStore::planFor(const Condition& filter)
     const int fewLimit = std::max(256, int(2.0 * std::sqrt(rows)));
     const int someLimit = std::max(4 * fewLimit, int(20.0 * std::sqrt(rows)));
 
-    std::optional<std::vector<std::int64_t>> ids = gatherMatches(filter.essential(), someLimit);
+    std::optional<std::vector<std::int64_t>> ids = gatherMatches(plan.filter.essential(), someLimit);
     if (!ids) {
-        plan->kind = FilterPlan::Kind::Many;
+        plan.kind = FilterPlan::Kind::Many;
     } else if (int(ids->size()) >= fewLimit) {
-        plan->kind = FilterPlan::Kind::Some;
-        plan->some = std::move(*ids);
+        plan.kind = FilterPlan::Kind::Some;
+        plan.some = std::move(*ids);
     } else {
-        plan->kind = FilterPlan::Kind::Few;
+        plan.kind = FilterPlan::Kind::Few;
         std::vector<OrderedKeys::Keys> matches;
         matches.reserve(ids->size());
         for (std::int64_t id : *ids) {
             if (std::optional<OrderedKeys::Keys> keys = keysById(id))
                 matches.push_back(std::move(*keys));
         }
-        plan->few = std::make_unique<OrderedKeys>(std::move(matches));
+        plan.few = std::make_unique<OrderedKeys>(std::move(matches));
     }
-
-    plans_.insert(plans_.begin(), std::move(plan));
-    if (plans_.size() > kPlansKept)
-        plans_.pop_back();
-    return *plans_.front();
 }
 
 OrderedKeys::Keys SqliteStore::readKeys(const SqliteStatement& statement)
@@ -219,7 +246,10 @@ int SqliteStore::filterDensity(const Condition& filter)
 {
     if (sqlText::alwaysTrue(filter))
         return 2;
-    return static_cast<int>(planFor(filter).kind);
+    FilterPlan& plan = planFor(filter);
+    if (plan.kind == FilterPlan::Kind::Unknown)
+        decide(plan);
+    return static_cast<int>(plan.kind);
 }
 
 }  // namespace tarvik

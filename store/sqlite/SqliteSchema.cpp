@@ -65,6 +65,32 @@ QString dropIndexesSql()
     return sql;
 }
 
+QString countTableSql()
+{
+    return QStringLiteral("CREATE TABLE PhonesCount(n INTEGER NOT NULL);"
+                          "INSERT INTO PhonesCount(n) SELECT count(*) FROM Phones;");
+}
+
+QString countTriggersSql()
+{
+    return QStringLiteral(
+        "CREATE TRIGGER PhonesCountInsert AFTER INSERT ON Phones BEGIN UPDATE PhonesCount SET n = n + 1; END;"
+        "CREATE TRIGGER PhonesCountDelete AFTER DELETE ON Phones BEGIN UPDATE PhonesCount SET n = n - 1; END;");
+}
+
+QString dropCountTriggersSql()
+{
+    return QStringLiteral("DROP TRIGGER IF EXISTS PhonesCountInsert; DROP TRIGGER IF EXISTS PhonesCountDelete;");
+}
+
+bool keepsCount(SqliteConnection& connection)
+{
+    return connection.queryInt64(QStringLiteral(
+               "SELECT count(*) FROM sqlite_schema WHERE (type = 'table' AND name = 'PhonesCount') OR "
+               "(type = 'trigger' AND tbl_name = 'Phones' AND name IN ('PhonesCountInsert', 'PhonesCountDelete'))")) ==
+           3;
+}
+
 void check(SqliteConnection& connection)
 {
     const QString& path = connection.path();

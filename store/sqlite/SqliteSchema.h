@@ -19,6 +19,17 @@ QString tableSql();
 QString indexesSql();
 QString dropIndexesSql();
 
+// The record count the store keeps itself, so that counting costs one row
+// read at any size: a one-row table PhonesCount kept exact by insert and
+// delete triggers on Phones, whoever writes the file. `create` makes it;
+// `phonesdb check --repair` adds it to an older file. The table's statement
+// starts the count at the rows already stored.
+QString countTableSql();
+QString countTriggersSql();
+QString dropCountTriggersSql();
+// Whether the file keeps the count (the table and both triggers are there).
+bool keepsCount(SqliteConnection& connection);
+
 // Raises the store's error naming `path` when the connection's table
 // "Phones" is missing or not the shape the store reads and writes.
 void check(SqliteConnection& connection);

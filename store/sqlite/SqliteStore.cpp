@@ -67,6 +67,7 @@ SqliteStore::SqliteStore(const QString& path, Access access)
         });
     }
     readOnly_ = access == Access::ReadOnly || connection_->readOnly();
+    keepsCount_ = sqliteSchema::keepsCount(*connection_);
 }
 
 SqliteStore::~SqliteStore()
@@ -89,8 +90,9 @@ void SqliteStore::create(const QString& path)
         throw Error(QStringLiteral("Не удаётся создать папку %1").arg(info.absolutePath()));
     try {
         SqliteConnection connection(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
-        connection.exec(QStringLiteral("PRAGMA journal_mode = WAL; BEGIN; %1; %2 COMMIT")
-                            .arg(sqliteSchema::tableSql(), sqliteSchema::indexesSql()));
+        connection.exec(QStringLiteral("PRAGMA journal_mode = WAL; BEGIN; %1; %2 %3 %4 COMMIT")
+                            .arg(sqliteSchema::tableSql(), sqliteSchema::indexesSql(), sqliteSchema::countTableSql(),
+                                 sqliteSchema::countTriggersSql()));
     } catch (const SqliteFailure& failure) {
         for (const char* suffix : {"", "-wal", "-shm", "-journal"})
             QFile::remove(path + QLatin1String(suffix));
@@ -117,6 +119,16 @@ void SqliteStore::setBusyTimeout(int milliseconds)
 
 std::int64_t SqliteStore::count()
 {
+    if (keepsCount_) {
+        try {
+            SqliteStatement kept = connection_->prepare(QStringLiteral("SELECT n FROM PhonesCount"));
+            if (kept.step())
+                return kept.int64(0);
+        } catch (const SqliteFailure&) {
+            // Someone took the count away while the file was open.
+            keepsCount_ = false;
+        }
+    }
     return connection_->queryInt64(QStringLiteral("SELECT count(*) FROM Phones"));
 }
 
@@ -150,6 +162,11 @@ std::vector<Record> SqliteStore::read(Order order, const Record* from, Direction
         filter = nullptr;
     if (filter) {
         FilterPlan& plan = planFor(*filter);
+        if (plan.kind == FilterPlan::Kind::Unknown) {
+            if (std::optional<std::vector<Record>> rows = readWithinBudget(order, from, direction, *filter, limit))
+                return std::move(*rows);
+            decide(plan);
+        }
         if (plan.kind == FilterPlan::Kind::Few)
             return readIds(plan.few->page(order, from, direction, limit));
         if (plan.kind == FilterPlan::Kind::Some)

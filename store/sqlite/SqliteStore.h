@@ -60,16 +60,19 @@ public:
     int filterDensity(const Condition& filter);
 
 private:
-    // How the pages of one filter are read, chosen by how many records match:
+    // How the pages of one filter are read. Until something is known, a page
+    // walks the order's index testing the filter for a bounded number of
+    // rows; when that runs out first, the matches are counted through the
+    // filter's own indexes, and how many there are decides for good:
     //  - few: their keys are held and sorted in memory, pages come from there;
     //  - some: their ids are held, and a page walks the order's index (ids only,
     //    no row read) keeping the ids that match;
     //  - many: a page walks the order's index testing the filter on each row.
     struct FilterPlan {
-        enum class Kind { Few, Some, Many };
+        enum class Kind { Few, Some, Many, Unknown };
         Condition filter;
         std::uint64_t counter = 0;
-        Kind kind = Kind::Many;
+        Kind kind = Kind::Unknown;
         std::unique_ptr<OrderedKeys> few;
         std::vector<std::int64_t> some;       // sorted
         std::unique_ptr<OrderedKeys> sample;  // of the matches, for positions; built on first use
@@ -80,6 +83,12 @@ private:
     [[noreturn]] void rethrowWriteFailure(const Record* record);
     std::vector<Record> readIds(const std::vector<std::int64_t>& ids);
     FilterPlan& planFor(const Condition& filter);
+    // Chooses how `plan`'s pages are read from how many records match.
+    void decide(FilterPlan& plan);
+    // Up to `limit` records passing `filter` read along the order's index,
+    // or none when more rows than the walk's budget had to be looked at.
+    std::optional<std::vector<Record>> readWithinBudget(Order order, const Record* from, Direction direction,
+                                                        const Condition& filter, int limit);
     // The ids of the records passing `filter`, sorted; none when there are
     // `limit` or more.
     std::optional<std::vector<std::int64_t>> gatherMatches(const Condition& filter, int limit);
@@ -99,6 +108,7 @@ private:
     std::unique_ptr<SqliteConnection> connection_;
     bool readOnly_ = false;
     bool lockHeld_ = false;
+    bool keepsCount_ = false;  // the file keeps its record count (PhonesCount)
     std::uint64_t ownWrites_ = 0;
     std::vector<std::unique_ptr<FilterPlan>> plans_;  // most recent first
     std::unique_ptr<OrderedKeys> sample_;

@@ -43,6 +43,8 @@ OrderedKeys& SqliteStore::sampleOf(const Condition* filter)
 {
     if (filter && !sqlText::alwaysTrue(*filter)) {
         FilterPlan& plan = planFor(*filter);
+        if (plan.kind == FilterPlan::Kind::Unknown)
+            decide(plan);
         if (plan.kind == FilterPlan::Kind::Few)
             return *plan.few;
         if (!plan.sample && plan.kind == FilterPlan::Kind::Some) {

@@ -164,18 +164,23 @@ TEST_F(StoreRead, ReadsFullRecordsAsStored)
     EXPECT_TRUE(store->read(Order::Name, nullptr, Direction::Forward, nullptr, 0).empty());
 }
 
+// Planned first, pages come from the plan chosen by the count of matches;
+// not planned, they come from walks within a budget until one runs out,
+// which makes the plan in the middle of reading.
 TEST_F(StoreRead, FilteredPagesMatchTheNaiveViewInEveryOrderAndDensity)
 {
-    SqliteStore store(large_->path());
     std::set<int> densities;
+    for (bool planFirst : {true, false})
     for (const Condition& filter : filters()) {
-        densities.insert(store.filterDensity(filter));
+        SqliteStore store(large_->path());
+        if (planFirst)
+            densities.insert(store.filterDensity(filter));
         for (Order order : kOrders) {
             const std::vector<Record> view = referenceView(largeRecords_, order, &filter);
             const std::vector<std::int64_t> expected = idsOf(view);
-            const std::string what = std::string(orderName(order)) + " " +
-                                     describe(filter) + " density " +
-                                     std::to_string(store.filterDensity(filter));
+            const std::string what = std::string(orderName(order)) + " " + describe(filter) +
+                                     (planFirst ? " density " + std::to_string(store.filterDensity(filter))
+                                                : std::string(" walked first"));
             EXPECT_EQ(readAll(store, order, Direction::Forward, &filter, 17), expected) << what;
             EXPECT_EQ(readAll(store, order, Direction::Backward, &filter, 17), reversed(expected)) << what;
             // From records in and out of the view.

@@ -57,23 +57,29 @@ TEST(StoreSql, WritesEachComparisonWithBoundValuesOnly)
     }
 }
 
-TEST(StoreSql, WritesKeysetPagesAsOneSeekPerKeyWithoutOffset)
+TEST(StoreSql, WritesKeysetPagesAsSeeksByTheFirstKeyWithoutOffset)
 {
     const Record from = TempStore::row(5, QStringLiteral("Б"), std::nullopt, 2, std::nullopt, QStringLiteral("Мира"));
     const std::vector<SqlQuery> forward = sqlText::page(Order::Address, &from, Direction::Forward, nullptr);
     const QString select = QStringLiteral("SELECT id, N, FIO, NT, Ndo, Nko, Ul, Comment, Ndd, FIO_key, Ul_key FROM Phones INDEXED BY iAddr WHERE ");
-    ASSERT_EQ(forward.size(), 4u);
-    EXPECT_EQ(forward[0].sql, select + QStringLiteral("Ul_key = ? AND ifnull(Ndo,-4294967296) = ? AND "
-                                                      "ifnull(Nko,-4294967296) = ? AND id > ? ORDER BY id LIMIT ?"));
-    EXPECT_EQ(forward[1].sql, select + QStringLiteral("Ul_key = ? AND ifnull(Ndo,-4294967296) = ? AND "
-                                                      "ifnull(Nko,-4294967296) > ? ORDER BY ifnull(Nko,-4294967296), id LIMIT ?"));
-    EXPECT_EQ(forward[2].sql, select + QStringLiteral("Ul_key = ? AND ifnull(Ndo,-4294967296) > ? ORDER BY "
-                                                      "ifnull(Ndo,-4294967296), ifnull(Nko,-4294967296), id LIMIT ?"));
-    EXPECT_EQ(forward[3].sql, select + QStringLiteral("Ul_key > ? ORDER BY Ul_key, ifnull(Ndo,-4294967296), "
+    ASSERT_EQ(forward.size(), 2u);
+    EXPECT_EQ(forward[0].sql,
+              select + QStringLiteral("Ul_key = ? AND ifnull(Ndo,-4294967296) >= ? AND (ifnull(Ndo,-4294967296) > ? OR "
+                                      "(ifnull(Nko,-4294967296) > ? OR (ifnull(Nko,-4294967296) = ? AND id > ?))) "
+                                      "ORDER BY ifnull(Ndo,-4294967296), ifnull(Nko,-4294967296), id LIMIT ?"));
+    EXPECT_EQ(forward[1].sql, select + QStringLiteral("Ul_key > ? ORDER BY Ul_key, ifnull(Ndo,-4294967296), "
                                                       "ifnull(Nko,-4294967296), id LIMIT ?"));
-    ASSERT_EQ(forward[0].params.size(), 4u);
+    ASSERT_EQ(forward[0].params.size(), 6u);
     EXPECT_EQ(forward[0].params[0].toString(), QStringLiteral("мира"));
-    EXPECT_EQ(forward[0].params[2].toLongLong(), -4294967296LL);  // a blank apartment
+    EXPECT_EQ(forward[0].params[1].toLongLong(), 2);
+    EXPECT_EQ(forward[0].params[3].toLongLong(), -4294967296LL);  // a blank apartment
+    EXPECT_EQ(forward[0].params[5].toLongLong(), 0);              // the id
+
+    const std::vector<SqlQuery> name = sqlText::page(Order::Name, &from, Direction::Backward, nullptr);
+    ASSERT_EQ(name.size(), 1u);
+    EXPECT_EQ(name[0].sql, QStringLiteral("SELECT id, N, FIO, NT, Ndo, Nko, Ul, Comment, Ndd, FIO_key, Ul_key FROM Phones INDEXED BY "
+                                          "iName WHERE FIO_key <= ? AND (FIO_key < ? OR id < ?) "
+                                          "ORDER BY FIO_key DESC, id DESC LIMIT ?"));
 
     const std::vector<SqlQuery> backward = sqlText::page(Order::Phone, nullptr, Direction::Backward, nullptr);
     ASSERT_EQ(backward.size(), 1u);
@@ -200,6 +206,41 @@ TEST_F(StoreSqlOnFile, DenseFilterPagesWalkTheOrdersIndexWithoutSorting)
             << first.toStdString();
         EXPECT_FALSE(first.contains(QLatin1String("TEMP B-TREE"))) << first.toStdString();
         EXPECT_FALSE(first.contains(QLatin1String("SCAN Phones\n")) || first == QLatin1String("SCAN Phones"));
+    }
+}
+
+// The walk of a filter not yet planned tests it on each row in the order's
+// index, seeking only by the order's own leading key.
+TEST_F(StoreSqlOnFile, TestedWalksFollowTheOrdersIndexWithoutSorting)
+{
+    const struct {
+        Order order;
+        Condition filter;
+        QString expected;
+    } cases[] = {
+        {Order::Primary, textPrefix(FieldId::Ul, QStringLiteral("ЛЕ")), QStringLiteral("SCAN Phones USING INDEX iPrimary")},
+        {Order::Phone, textPrefix(FieldId::FIO, QStringLiteral("ИВ")), QStringLiteral("SCAN Phones USING INDEX iPhone")},
+        {Order::Address, textPrefix(FieldId::Ul, QStringLiteral("ЛЕ")),
+         QStringLiteral("SEARCH Phones USING INDEX iAddr (Ul_key>? AND Ul_key<?)")},
+        {Order::Address, numberEquals(FieldId::Nko, 2), QStringLiteral("SCAN Phones USING INDEX iAddr")},
+        {Order::Name, Condition::all({textPrefix(FieldId::FIO, QStringLiteral("ив"), true), numberEquals(FieldId::Ndo, 3)}),
+         QStringLiteral("SEARCH Phones USING INDEX iName (FIO_key>? AND FIO_key<?)")},
+    };
+    for (const auto& c : cases) {
+        for (const SqlQuery& part : sqlText::testedPage(c.order, nullptr, Direction::Forward, c.filter)) {
+            const QString detail = plan(part);
+            EXPECT_TRUE(detail.contains(c.expected)) << describe(c.filter) << ": " << detail.toStdString();
+            EXPECT_FALSE(detail.contains(QLatin1String("TEMP B-TREE"))) << detail.toStdString();
+        }
+    }
+    const Record from = records_[300];
+    const Condition street = textPrefix(FieldId::Ul, QStringLiteral("ЛЕ"));
+    for (Direction direction : {Direction::Forward, Direction::Backward}) {
+        for (const SqlQuery& part : sqlText::testedPage(Order::Name, &from, direction, street)) {
+            const QString detail = plan(part);
+            EXPECT_TRUE(detail.contains(QLatin1String("SEARCH Phones USING INDEX iName ("))) << detail.toStdString();
+            EXPECT_FALSE(detail.contains(QLatin1String("TEMP B-TREE"))) << detail.toStdString();
+        }
     }
 }
 

@@ -7,9 +7,12 @@
 #include "tools/phonesdb/StoreCheck.h"
 #include "tools/phonesdb/StoreFiles.h"
 #include "tools/phonesdb/TableShell.h"
+#include "tools/phonesdb/WaitingInput.h"
 
 #include <QFile>
 #include <QTextStream>
+
+#include <unistd.h>
 #include <cstdio>
 
 namespace tarvik::phonesdb {
@@ -32,8 +35,9 @@ int runShell(const QString& path)
 {
     Table table;
     table.SetDatabasePath(path);
-    QTextStream in(stdin);
     QTextStream out(stdout);
+    WaitingInput input(STDIN_FILENO, [&out] { out.flush(); });
+    QTextStream in(&input);
     TableShell(table, out).run(in);
     return kDone;
 }

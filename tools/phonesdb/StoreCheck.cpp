@@ -1,5 +1,7 @@
 #include "tools/phonesdb/StoreCheck.h"
 
+#include "tools/phonesdb/CountCheck.h"
+
 #include "store/Error.h"
 #include "store/sqlite/SqliteConnection.h"
 #include "store/sqlite/SqliteErrors.h"
@@ -198,6 +200,7 @@ CheckReport checkStore(const QString& path, bool repair)
     report.lines << QStringLiteral("записей: %1").arg(connection.queryInt64(QStringLiteral("SELECT count(*) FROM Phones")));
     checkValues(connection, report);
     checkKeys(connection, report, repair);
+    checkKeptCount(connection, report, repair);
     return report;
 }
 

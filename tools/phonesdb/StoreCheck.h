@@ -17,8 +17,10 @@ struct CheckReport {
 // Checks the file's integrity (PRAGMA integrity_check), the table "Phones"
 // with its columns and indexes as `create` makes them, the values of the
 // number and text columns, and the key columns FIO_key and Ul_key against the
-// fold of FIO and Ul. With `repair`, stale key columns are recomputed in one
-// transaction: the only change the tool ever makes to an existing store.
+// fold of FIO and Ul, and the record count the store keeps. With `repair`,
+// stale key columns are recomputed and the kept count is added or made anew,
+// each in one transaction: the only changes the tool ever makes to an
+// existing store.
 // A file that cannot be opened at all raises the store's error.
 CheckReport checkStore(const QString& path, bool repair);
 

@@ -97,6 +97,7 @@ void TableShell::run(QTextStream& in)
     QString line;
     while (in.readLineInto(&line))
         execute(line);
+    out_.flush();
 }
 
 void TableShell::execute(const QString& line)
@@ -123,7 +124,6 @@ void TableShell::execute(const QString& line)
     } catch (const std::exception& error) {
         say(QStringLiteral("error: ") + QString::fromUtf8(error.what()));
     }
-    out_.flush();
 }
 
 void TableShell::say(const QString& line)

@@ -22,9 +22,11 @@ class TableShell {
 public:
     TableShell(Table& table, QTextStream& out);
 
-    // Runs every line of `in` until its end.
+    // Runs every line of `in` until its end. Answers are flushed at the end
+    // and whenever the input's device flushes them before it waits
+    // (WaitingInput).
     void run(QTextStream& in);
-    // Runs one line.
+    // Runs one line; its answer stays in `out` until flushed.
     void execute(const QString& line);
 
 private:

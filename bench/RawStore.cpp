@@ -1,0 +1,90 @@
+#include "bench/RawStore.h"
+
+#include <sqlite3.h>
+
+#include <stdexcept>
+
+namespace tarvik::bench {
+namespace {
+
+// Reads each column as its type asks, so the raw side pays for decoding
+// the values just as the program does.
+std::int64_t readRow(sqlite3_stmt* statement)
+{
+    std::int64_t touched = 0;
+    const int columns = sqlite3_column_count(statement);
+    for (int c = 1; c < columns; ++c) {
+        if (sqlite3_column_type(statement, c) == SQLITE_TEXT)
+            touched += sqlite3_column_bytes(statement, c) + (sqlite3_column_text(statement, c) != nullptr);
+        else
+            touched += sqlite3_column_int64(statement, c);
+    }
+    return touched;
+}
+
+}  // namespace
+
+RawStore::RawStore(const QString& path)
+{
+    if (sqlite3_open_v2(path.toUtf8().constData(), &db_, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+        throw std::runtime_error("raw store: cannot open " + path.toStdString());
+    // The program's own cache settings, so that both sides warm alike.
+    sqlite3_exec(db_, "PRAGMA cache_size = -32768; PRAGMA mmap_size = 0", nullptr, nullptr, nullptr);
+}
+
+RawStore::~RawStore()
+{
+    for (auto& [sql, statement] : prepared_)
+        sqlite3_finalize(statement);
+    sqlite3_close(db_);
+}
+
+sqlite3_stmt* RawStore::statement(const char* sql)
+{
+    for (auto& [text, statement] : prepared_) {
+        if (text == sql)
+            return statement;
+    }
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr) != SQLITE_OK)
+        throw std::runtime_error(std::string("raw store: ") + sqlite3_errmsg(db_));
+    prepared_.emplace_back(sql, statement);
+    return statement;
+}
+
+std::vector<std::int64_t> RawStore::rows(const char* sql, const std::vector<QVariant>& params)
+{
+    sqlite3_stmt* s = statement(sql);
+    for (std::size_t i = 0; i < params.size(); ++i) {
+        const int at = int(i) + 1;
+        if (params[i].typeId() == QMetaType::QString) {
+            const QByteArray text = params[i].toString().toUtf8();
+            sqlite3_bind_text(s, at, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+        } else {
+            sqlite3_bind_int64(s, at, params[i].toLongLong());
+        }
+    }
+    std::vector<std::int64_t> ids;
+    std::int64_t touched = 0;
+    while (sqlite3_step(s) == SQLITE_ROW) {
+        ids.push_back(sqlite3_column_int64(s, 0));
+        touched += readRow(s);
+    }
+    sqlite3_reset(s);
+    if (touched == -1)
+        ids.push_back(0);  // keeps the reads from being optimised away
+    return ids;
+}
+
+std::int64_t RawStore::nextOf(const char* sql)
+{
+    sqlite3_stmt* s = statement(sql);
+    if (sqlite3_step(s) != SQLITE_ROW) {
+        sqlite3_reset(s);
+        if (sqlite3_step(s) != SQLITE_ROW)
+            return 0;
+    }
+    return sqlite3_column_int64(s, 0) + readRow(s);
+}
+
+}  // namespace tarvik::bench

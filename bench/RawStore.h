@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+#include <cstdint>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace tarvik::bench {
+
+// The same store file read with plain SQLite calls and nothing of the
+// program's: what each operation costs at least, for the side-by-side
+// figures. Statements are prepared once, as a careful C program would.
+class RawStore {
+public:
+    explicit RawStore(const QString& path);
+    ~RawStore();
+    RawStore(const RawStore&) = delete;
+    RawStore& operator=(const RawStore&) = delete;
+
+    // Runs `sql` with `params` bound in order and reads every column of
+    // every row it returns; the ids (column 0) of the rows, in order.
+    std::vector<std::int64_t> rows(const char* sql, const std::vector<QVariant>& params = {});
+    // Steps a statement that walks on: one row a call, its columns read.
+    // Starts again at the first row after the last.
+    std::int64_t nextOf(const char* sql);
+
+private:
+    sqlite3_stmt* statement(const char* sql);
+
+    sqlite3* db_ = nullptr;
+    std::vector<std::pair<const char*, sqlite3_stmt*>> prepared_;
+};
+
+}  // namespace tarvik::bench

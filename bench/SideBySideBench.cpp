@@ -1,0 +1,269 @@
+// Side by side: each data operation of the directory table beside the
+// cheapest plain SQLite statements that return the same rows (forcing the
+// order's index where SQLite would sort), on the same file, in the same
+// process and run. Rounds alternate which side goes first and the ratio is
+// taken round by round, so the load of other programs on the machine falls
+// on both sides alike. Prints a table per store size: program, raw, ratio
+// (medians over the rounds).
+#include "bench/BenchStores.h"
+#include "bench/RawStore.h"
+#include "directory/Table.h"
+#include "store/TextFold.h"
+
+#include <QCoreApplication>
+#include <QStringList>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <random>
+#include <set>
+
+namespace tarvik::bench {
+namespace {
+
+constexpr int kGridRows = 20;
+constexpr int kRounds = 5;
+
+using Clock = std::chrono::steady_clock;
+
+double secondsOf(const std::function<void()>& work)
+{
+    const auto start = Clock::now();
+    work();
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+std::unique_ptr<Table> openTable(const QString& path, const QString& order = {})
+{
+    auto table = std::make_unique<Table>();
+    table->SetDatabasePath(path);
+    table->SetWindowSize(kGridRows);
+    table->Open();
+    if (!order.isEmpty())
+        table->SetIndexFieldNames(order);
+    return table;
+}
+
+std::vector<std::int64_t> windowIds(const Table& table)
+{
+    std::vector<std::int64_t> ids;
+    for (int row = 0; row < table.WindowRowCount(); ++row)
+        ids.push_back(table.WindowRow(row).id);
+    return ids;
+}
+
+// One operation: `program` and `raw` each run step `i` and return the ids
+// they showed (compared once, on the first step); `reps` steps per round.
+struct Operation {
+    const char* name;
+    int reps;
+    std::function<std::vector<std::int64_t>(int i)> program;
+    std::function<std::vector<std::int64_t>(int i)> raw;
+};
+
+// Street beginnings matching from 4 % to 20 % of the sample town.
+const QStringList kStreets = {QStringLiteral("УЛ. Л"), QStringLiteral("УЛ. М"), QStringLiteral("УЛ. Г"),
+                              QStringLiteral("УЛ. С"), QStringLiteral("УЛ. К"), QStringLiteral("УЛ. Ш")};
+const QStringList kTwoLetters = QStringLiteral(
+    "ИВ ПЕ СИ КУ СМ ПО ВА СО МИ НО ФЁ МО ВО АЛ ЛЕ СЕ ЕГ ПА КО СТ НИ ОР АН МА ЗА БО ЯК ГР РО ФР")
+                                    .split(u' ');
+const QStringList kNamePrefixes = QStringLiteral("ива пет сидоров кузнецова смир я ёлк ковал").split(u' ');
+
+// A filter switched on in an order and its first window; the raw side walks
+// the order's index testing the same condition until a window is full.
+Operation filterSwitch(const char* name, const QString& path, const QString& order, const QString& field,
+                       const QStringList& prefixes, const char* rawSql)
+{
+    auto table = std::shared_ptr<Table>(openTable(path, order));
+    auto raw = std::make_shared<RawStore>(path);
+    return {name, 20,
+            [table, field, prefixes](int i) {
+                const QString prefix = prefixes[i % prefixes.size()];
+                // Once filtered, each new text is switched on as it is set.
+                table->SetFilter(QStringLiteral("%1='%2*'").arg(field, prefix));
+                if (!table->Filtered())
+                    table->SetFiltered(true);
+                return windowIds(*table);
+            },
+            [raw, prefixes, rawSql](int i) {
+                const QString prefix = prefixes[i % prefixes.size()];
+                return raw->rows(rawSql, {qint64(prefix.size()), prefix, kGridRows});
+            }};
+}
+
+// A lookup positioning the window around the record found, the found one
+// on the centre row: the raw side reads it with those after it, then those
+// before it.
+Operation lookup(const char* name, const QString& path, const QString& order, const QString& field,
+                 std::vector<QVariant> values, LocateOptions options, const char* afterSql, const char* beforeSql)
+{
+    auto table = std::shared_ptr<Table>(openTable(path, order));
+    auto raw = std::make_shared<RawStore>(path);
+    const int before = (kGridRows - 1) / 2;
+    return {name, 50,
+            [table, field, values, options](int i) {
+                table->Locate(field, values[std::size_t(i) % values.size()], options);
+                return windowIds(*table);
+            },
+            [raw, values, afterSql, beforeSql, before](int i) {
+                QVariant key = values[std::size_t(i) % values.size()];
+                if (key.typeId() == QMetaType::QString)
+                    key = foldCase(key.toString());
+                std::vector<std::int64_t> ids = raw->rows(beforeSql, {key, before});
+                std::reverse(ids.begin(), ids.end());
+                const std::vector<std::int64_t> after = raw->rows(afterSql, {key, kGridRows - before});
+                ids.insert(ids.end(), after.begin(), after.end());
+                return ids;
+            }};
+}
+
+std::vector<QVariant> spreadPhones(const QString& path, int size)
+{
+    RawStore raw(path);
+    std::mt19937 random(42);
+    std::uniform_int_distribution<int> pick(1, size);
+    std::vector<QVariant> phones;
+    for (int k = 0; k < 64; ++k) {
+        // The sample numbers N run from 1 to the size.
+        const char* sql = "SELECT NT FROM Phones WHERE N = ? AND NT IS NOT NULL";
+        const std::vector<std::int64_t> nt = raw.rows(sql, {pick(random)});
+        if (!nt.empty())
+            phones.emplace_back(qint64(nt.front()));
+    }
+    return phones;
+}
+
+std::vector<Operation> operations(const QString& path, int size)
+{
+    std::vector<Operation> ops;
+
+    ops.push_back({"open, first window (number order)", 5,
+                   [path](int) { return windowIds(*openTable(path)); },
+                   [path](int) {
+                       RawStore raw(path);
+                       return raw.rows("SELECT id, N, FIO, NT, Ndo, Nko, Ul, Comment, Ndd FROM Phones INDEXED BY "
+                                       "iPrimary ORDER BY ifnull(N,-4294967296), id LIMIT 20");
+                   }});
+
+    ops.push_back({"open, first RecordCount", 3,
+                   [path](int) {
+                       auto table = openTable(path);
+                       return std::vector<std::int64_t>{table->RecordCount()};
+                   },
+                   [path](int) {
+                       RawStore raw(path);
+                       return raw.rows("SELECT count(*) FROM Phones");
+                   }});
+
+    {
+        auto table = std::shared_ptr<Table>(openTable(path));
+        auto raw = std::make_shared<RawStore>(path);
+        ops.push_back({"Next, 1000 steps of a long walk", 5,
+                       [table](int) {
+                           for (int k = 0; k < 1000; ++k) {
+                               table->Next();
+                               if (table->Eof())
+                                   table->First();
+                           }
+                           return std::vector<std::int64_t>{};
+                       },
+                       [raw](int) {
+                           for (int k = 0; k < 1000; ++k) {
+                               raw->nextOf("SELECT id, N, FIO, NT, Ndo, Nko, Ul, Comment, Ndd FROM Phones "
+                                           "INDEXED BY iPrimary ORDER BY ifnull(N,-4294967296), id");
+                           }
+                           return std::vector<std::int64_t>{};
+                       }});
+    }
+
+    ops.push_back(filterSwitch(
+        "street-prefix filter, first window, number order", path, QString(), QStringLiteral("Ul"), kStreets,
+        "SELECT id, N, FIO, NT, Ndo, Nko, Ul, Comment, Ndd FROM Phones INDEXED BY iPrimary "
+        "WHERE substr(Ul,1,?) = ? ORDER BY ifnull(N,-4294967296), id LIMIT ?"));
+    ops.push_back(filterSwitch(
+        "name-prefix filter, first window, phone order", path, QStringLiteral("NT"), QStringLiteral("FIO"),
+        kTwoLetters,
+        "SELECT id, N, FIO, NT, Ndo, Nko, Ul, Comment, Ndd FROM Phones INDEXED BY iPhone "
+        "WHERE substr(FIO,1,?) = ? ORDER BY ifnull(NT,-4294967296), id LIMIT ?"));
+
+    std::vector<QVariant> names(kNamePrefixes.begin(), kNamePrefixes.end());
+    ops.push_back(lookup("name-prefix lookup, name order", path, QStringLiteral("FIO"), QStringLiteral("FIO"), names,
+                         {true, true},
+                         "SELECT id, N, FIO, NT, Ndo, Nko, Ul, Comment, Ndd FROM Phones INDEXED BY iName "
+                         "WHERE FIO_key >= ? ORDER BY FIO_key, id LIMIT ?",
+                         "SELECT id, N, FIO, NT, Ndo, Nko, Ul, Comment, Ndd FROM Phones INDEXED BY iName "
+                         "WHERE FIO_key < ? ORDER BY FIO_key DESC, id DESC LIMIT ?"));
+    ops.push_back(lookup("phone lookup, phone order", path, QStringLiteral("NT"), QStringLiteral("NT"),
+                         spreadPhones(path, size), {},
+                         "SELECT id, N, FIO, NT, Ndo, Nko, Ul, Comment, Ndd FROM Phones INDEXED BY iPhone "
+                         "WHERE ifnull(NT,-4294967296) >= ? ORDER BY ifnull(NT,-4294967296), id LIMIT ?",
+                         "SELECT id, N, FIO, NT, Ndo, Nko, Ul, Comment, Ndd FROM Phones INDEXED BY iPhone "
+                         "WHERE ifnull(NT,-4294967296) < ? ORDER BY ifnull(NT,-4294967296) DESC, id DESC LIMIT ?"));
+    return ops;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+QString figure(double seconds)
+{
+    if (seconds >= 1e-3)
+        return QStringLiteral("%1 ms").arg(seconds * 1e3, 0, 'f', 2);
+    return QStringLiteral("%1 us").arg(seconds * 1e6, 0, 'f', 1);
+}
+
+void measure(const BenchStore& store)
+{
+    std::printf("\n%d subscribers (%s)\n", store.size, qPrintable(store.path));
+    std::printf("%-52s %12s %12s %7s\n", "operation", "program", "raw", "ratio");
+    for (const Operation& op : operations(store.path, store.size)) {
+        std::vector<double> program, raw, ratios;
+        bool sameRows = true;
+        for (int round = 0; round < kRounds; ++round) {
+            const int base = round * op.reps;
+            const auto runSide = [&](const std::function<std::vector<std::int64_t>(int)>& side) {
+                return secondsOf([&] {
+                           for (int k = 0; k < op.reps; ++k)
+                               side(base + k);
+                       }) /
+                       op.reps;
+            };
+            if (round == 0) {
+                const std::vector<std::int64_t> mine = op.program(0), theirs = op.raw(0);
+                sameRows = std::set<std::int64_t>(mine.begin(), mine.end()) ==
+                           std::set<std::int64_t>(theirs.begin(), theirs.end());
+            }
+            double p = 0, r = 0;
+            if (round % 2 == 0) {
+                p = runSide(op.program);
+                r = runSide(op.raw);
+            } else {
+                r = runSide(op.raw);
+                p = runSide(op.program);
+            }
+            program.push_back(p);
+            raw.push_back(r);
+            ratios.push_back(p / r);
+        }
+        std::printf("%-52s %12s %12s %6.1fx%s\n", op.name, qPrintable(figure(median(program))),
+                    qPrintable(figure(median(raw))), median(ratios), sameRows ? "" : "  (rows differ)");
+        std::fflush(stdout);
+    }
+}
+
+}  // namespace
+}  // namespace tarvik::bench
+
+int main(int argc, char** argv)
+{
+    QCoreApplication application(argc, argv);
+    for (const tarvik::bench::BenchStore& store : tarvik::bench::benchStores())
+        tarvik::bench::measure(store);
+    return 0;
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "tools/phonesdb/StoreCheck.h"
+
+namespace tarvik {
+class SqliteConnection;
+}
+
+namespace tarvik::phonesdb {
+
+// Checks the record count the store keeps (PhonesCount and its triggers)
+// against the table. A file without it is fine (the program then counts the
+// table); with `repair` it gets one, and a wrong or damaged one is made anew,
+// in one transaction.
+void checkKeptCount(SqliteConnection& connection, CheckReport& report, bool repair);
+
+}  // namespace tarvik::phonesdb
