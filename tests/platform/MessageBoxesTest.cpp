@@ -1,10 +1,13 @@
 // The program's message boxes: what each one asks, through the test seam and
 // as real dialogs on the offscreen platform.
 #include "platform/MessageBoxes.h"
+#include "platform/EditableText.h"
 #include "QtPrinting.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
+#include <QInputMethodEvent>
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -285,6 +288,34 @@ TEST(RealBoxes, InputBoxGivesTypedTextOrEmptyOnCancel)
         EXPECT_TRUE(hasBothButtons);
         EXPECT_EQ(answer, accept ? QStringLiteral("Петров") : QString());
     }
+}
+
+// The search texts keep to the program's repertoire: a pasted or composed
+// control character, or a character Windows-1251 lacks, is refused with a
+// beep.
+TEST(RealBoxes, InputBoxRefusesControlCharactersAndForeignOnes)
+{
+    int beeps = 0;
+    setBeepListener([&beeps] { ++beeps; });
+    QStringList kept;
+    whenBoxShows([&](QWidget* dialog) {
+        auto* line = dialog->findChild<QLineEdit*>();
+        if (line) {
+            for (const QString& text : {QStringLiteral("A\tB"), QStringLiteral("A\nB"), QStringLiteral("中")}) {
+                QGuiApplication::clipboard()->setText(text);
+                line->paste();
+                QInputMethodEvent compose;
+                compose.setCommitString(text);
+                QApplication::sendEvent(line, &compose);
+                kept << line->text();
+            }
+        }
+        dialog->close();
+    });
+    InputBox(QStringLiteral("Поиск"), QStringLiteral("Укажите фамилию"), QStringLiteral("Ив"));
+    setBeepListener({});
+    EXPECT_EQ(kept, QStringList(3, QStringLiteral("Ив")));
+    EXPECT_GE(beeps, 6);
 }
 
 }  // namespace
