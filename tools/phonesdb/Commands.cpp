@@ -34,7 +34,18 @@ int runShell(const QString& path)
     table.SetDatabasePath(path);
     QTextStream in(stdin);
     QTextStream out(stdout);
-    TableShell(table, out).run(in);
+    TableShell shell(table, out);
+    shell.run(in);
+    out.flush();
+    if (shell.openFailed()) {
+        printTo(stderr, QStringLiteral("phonesdb: %1: справочник не открылся\n").arg(path));
+        return kFailed;
+    }
+    if (shell.changePending()) {
+        printTo(stderr, QStringLiteral("phonesdb: ввод кончился, а изменённая запись не сохранена (нет post): "
+                                       "изменение потеряно\n"));
+        return kFailed;
+    }
     return kDone;
 }
 
