@@ -17,4 +17,9 @@ public:
 // on: for handlers invoked outside notify() (modal loops of our own).
 void reportFailures(const std::function<void()>& handler);
 
+// Shows `message` in the error box once the event loop is free again: for
+// what is found while a window is being shown or painted, where the box's
+// own event loop must not run. A message already waiting is not queued twice.
+void reportLater(const QString& message);
+
 }  // namespace tarvik
