@@ -167,7 +167,12 @@ TEST_F(ImportExport, ExportsEveryRecordWhateverAnotherProgramStoredInIt)
         connection.exec(QStringLiteral("UPDATE Phones SET N = 2.5 WHERE N = 2; UPDATE Phones SET NT = 'abc' WHERE N = 3;"
                                        "UPDATE Phones SET FIO = CAST(X'C328' AS TEXT) WHERE N = 4"));
     }
-    EXPECT_EQ(exported(store.path()), QByteArray("N,FIO,NT,Ndo,Nko,Ul,Comment,Ndd\r\n"
+    QBuffer out;
+    out.open(QIODevice::WriteOnly);
+    std::int64_t unreadable = 0;
+    EXPECT_EQ(exportCsv(store.path(), Encoding::Utf8, out, &unreadable), 5);
+    EXPECT_EQ(unreadable, 3);
+    EXPECT_EQ(out.data(), QByteArray("N,FIO,NT,Ndo,Nko,Ul,Comment,Ndd\r\n"
                                                  "1,ИВАНОВ И.П.,20011,12,5,УЛ. ЛЕНИНА,,\r\n"
                                                  ",Б,2,,,,,\r\n"
                                                  "3,В,,,,,,\r\n"

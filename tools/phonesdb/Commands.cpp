@@ -65,9 +65,15 @@ int runExport(const QString& path, Encoding encoding)
     QFile out;
     if (!out.open(stdout, QIODevice::WriteOnly))
         throw Error(QStringLiteral("не удалось открыть стандартный вывод"));
-    exportCsv(path, encoding, out);
+    std::int64_t unreadable = 0;
+    exportCsv(path, encoding, out, &unreadable);
     if (!out.flush())
         throw Error(QStringLiteral("не удалось записать вывод: %1").arg(out.errorString()));
+    if (unreadable > 0) {
+        printTo(stderr, QStringLiteral("phonesdb: значений, которых поля не могут вместить: %1; выведены пустыми "
+                                       "(числа) или как прочитались (тексты); phonesdb check их перечисляет\n")
+                            .arg(unreadable));
+    }
     return kDone;
 }
 
