@@ -1,5 +1,6 @@
 #include "app/Startup.h"
 
+#include "directory/Table.h"
 #include "forms/Unit1.h"
 #include "forms/Unit10.h"
 #include "forms/Unit11.h"
@@ -34,6 +35,9 @@ void prepareApplication()
     prepared = true;
     installWheelMessage();
     registerFontSubstitutions();
+    // A stored value the table cannot hold is met while the grid is being
+    // shown or painted: it is told once the window stands.
+    Table::SetValueFaultReporter([](const QString& message) { reportLater(message); });
 }
 
 const QString OpenFailureLead = QStringLiteral("Не удалось открыть телефонный справочник: ");

@@ -18,6 +18,8 @@ void Table::ForEachRecord(const std::function<void(const Record&)>& visit)
         const std::vector<Record> page = d->readAfter(last ? &*last : nullptr, kWalkPage);
         for (const Record& record : page)
             visit(record);
+        // Told page by page: a walk over a million records holds no list of them.
+        d->reportValueFaults();
         if (int(page.size()) < kWalkPage)
             break;
         last = page.back();

@@ -5,6 +5,7 @@
 #include "store/Error.h"
 
 #include <QStringList>
+#include <QTimer>
 #include <exception>
 
 namespace tarvik {
@@ -63,6 +64,39 @@ FailureReport& failureReport()
     return report;
 }
 
+// Events during which a window is being shown, laid out or painted: a
+// nested event loop there would run while the window is half made, so a
+// failure is shown once the event loop is back.
+bool drawsWindow(QEvent::Type type)
+{
+    switch (type) {
+    case QEvent::Show:
+    case QEvent::ShowToParent:
+    case QEvent::Hide:
+    case QEvent::HideToParent:
+    case QEvent::Paint:
+    case QEvent::UpdateRequest:
+    case QEvent::UpdateLater:
+    case QEvent::Expose:
+    case QEvent::Resize:
+    case QEvent::Move:
+    case QEvent::Polish:
+    case QEvent::PolishRequest:
+    case QEvent::LayoutRequest:
+    case QEvent::PlatformSurface:
+    case QEvent::WinIdChange:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QStringList& laterMessages()
+{
+    static QStringList waiting;
+    return waiting;
+}
+
 }  // namespace
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv)
@@ -75,14 +109,30 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv)
 bool Application::notify(QObject* receiver, QEvent* event)
 {
     QString failure;
+    const QEvent::Type type = event->type();
     try {
         return QApplication::notify(receiver, event);
     } catch (...) {
         failure = currentFailureMessage();
     }
     // Shown outside the catch block, so the exception is gone while the box waits.
-    failureReport().show(failure);
+    if (drawsWindow(type))
+        reportLater(failure);
+    else
+        failureReport().show(failure);
     return true;
+}
+
+void reportLater(const QString& message)
+{
+    QStringList& waiting = laterMessages();
+    if (waiting.contains(message))
+        return;
+    waiting.append(message);
+    QTimer::singleShot(0, QCoreApplication::instance(), [message] {
+        laterMessages().removeOne(message);
+        failureReport().show(message);
+    });
 }
 
 bool reportFailures(const std::function<void()>& handler)

@@ -18,4 +18,9 @@ public:
 // False when it failed.
 bool reportFailures(const std::function<void()>& handler);
 
+// Shows `message` in the error box once the event loop is free again: for
+// what is found while a window is being shown or painted, where the box's
+// own event loop must not run. A message already waiting is not queued twice.
+void reportLater(const QString& message);
+
 }  // namespace tarvik

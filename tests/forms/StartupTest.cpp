@@ -138,6 +138,39 @@ TEST_F(StartupTest, SplashFirstThenTheWindowsInOrderThenTheMainWindowUntilItClos
     EXPECT_TRUE(boxes.empty());
 }
 
+TEST_F(StartupTest, ABadValueOnTheFirstScreenIsToldOnceTheMainWindowStandsAndTheProgramGoesOn)
+{
+    store.createWith({TempStore::row(1, QStringLiteral("ИВАНОВ И И"), 51, 10, 5, QStringLiteral("ЛЕНИНА")),
+                      TempStore::row(2, QStringLiteral("ПЕТРОВ П П"), 517, 3, 1, QStringLiteral("МИРА"))});
+    store.damage(QStringLiteral("UPDATE Phones SET NT = 'abc' WHERE id = 1; UPDATE Phones SET N = 5.5 WHERE id = 2"));
+    store.setAsPhones();
+
+    QStringList mainWindowStoodAtBoxes;
+    setBoxAnswerer([&](const BoxRequest& request) {
+        boxes.push_back(request);
+        mainWindowStoodAtBoxes << QString::number(Form1 && Form1->isVisible());
+        return BoxReply{BoxAnswer::Ok, {}};
+    });
+    int rowsShown = -1;
+    StartupOptions options;
+    options.splashShown = [](TForm6& splash) { splash.Timer1Timer(); };
+    options.mainWindowShown = [&](TForm1& window) {
+        QTimer::singleShot(0, &window, [&] {
+            rowsShown = window.Table1->WindowRowCount();
+            window.close();
+        });
+    };
+    EXPECT_EQ(runProgram(options), 0);
+    EXPECT_EQ(rowsShown, 2);
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0].kind, BoxRequest::Kind::Error);
+    EXPECT_TRUE(boxes[0].text.contains(QStringLiteral("запись id=1 хранит в поле NT значение 'abc'")))
+        << boxes[0].text.toStdString();
+    EXPECT_TRUE(boxes[1].text.contains(QStringLiteral("запись id=2 хранит в поле N значение 5.5")))
+        << boxes[1].text.toStdString();
+    EXPECT_EQ(mainWindowStoodAtBoxes, (QStringList{QStringLiteral("1"), QStringLiteral("1")}));
+}
+
 TEST_F(StartupTest, AClickOnTheSplashHidesItAtOnce)
 {
     store.createWith({});

@@ -5,6 +5,7 @@
 #include "QtPrinting.h"
 
 #include <QProcess>
+#include <QWidget>
 #include <QProcessEnvironment>
 #include <QTextStream>
 #include <gtest/gtest.h>
@@ -33,6 +34,12 @@ protected:
         default: return QObject::event(event);
         }
     }
+};
+
+// Fails while it is being shown, as a grid failing to read its rows would.
+class FailingWhenShown : public QWidget {
+protected:
+    void showEvent(QShowEvent*) override { throw Error(QStringLiteral("не удалось прочитать строки")); }
 };
 
 QEvent::Type userEvent(int n)
@@ -65,6 +72,15 @@ int runApplicationProbe()
         QCoreApplication::postEvent(&object, new QEvent(userEvent(3)));
         QCoreApplication::sendPostedEvents(&object);
         out << "delivered:" << object.delivered << '\n';
+        {
+            // The box waits until the window stands: no event loop of its
+            // own runs inside show().
+            FailingWhenShown window;
+            window.show();
+            out << "shown:" << window.isVisible() << '\n';
+            for (int i = 0; i < 3; ++i)
+                QCoreApplication::processEvents();
+        }
         out << "name:" << QCoreApplication::applicationName() << '\n';
         setBoxAnswerer({});
     }
@@ -93,6 +109,8 @@ TEST(Application, NotifyShowsHandlerFailuresAndGoesOn)
         QStringLiteral("box:Tarvik:Неизвестная ошибка."),
         QStringLiteral("box:Tarvik:Table1: Поле 'NT' должно быть числом."),  // a posted event fails the same way
         QStringLiteral("delivered:1"),
+        QStringLiteral("shown:1"),
+        QStringLiteral("box:Tarvik:не удалось прочитать строки."),
         QStringLiteral("name:Tarvik"),
     };
     EXPECT_EQ(lines, expected);

@@ -198,10 +198,23 @@ TEST_F(StoreWrite, ValuesNoFieldCanHoldAreReportedNotMangled)
         SqliteConnection raw(temp_.path(), SQLITE_OPEN_READWRITE);
         raw.exec(QStringLiteral("UPDATE Phones SET NT = 5000000000 WHERE id = 2; UPDATE Phones SET Ndo = 'пять' WHERE id = 3"));
     }
-    EXPECT_EQ(errorOf([&] { store_->readById(2); }),
-              QStringLiteral("В справочнике %1 запись id=2 содержит недопустимое значение поля NT").arg(temp_.path()));
-    EXPECT_EQ(errorOf([&] { store_->readById(3); }),
-              QStringLiteral("В справочнике %1 запись id=3 содержит недопустимое значение поля Ndo").arg(temp_.path()));
+    // Reading never fails on a value: the field reads blank and the fault is
+    // told, naming the record and the field.
+    const std::optional<Record> two = store_->readById(2);
+    const std::optional<Record> three = store_->readById(3);
+    ASSERT_TRUE(two && three);
+    EXPECT_TRUE((*two)[FieldId::NT].isNull());
+    EXPECT_TRUE((*three)[FieldId::Ndo].isNull());
+    const std::vector<ValueFault> faults = store_->takeValueFaults();
+    ASSERT_EQ(faults.size(), 2u);
+    EXPECT_EQ(faults[0].message,
+              QStringLiteral("В справочнике %1 запись id=2 хранит в поле NT значение 5000000000, которое поле не может "
+                             "вместить (оно не 32-битное целое); поле показано пустым")
+                  .arg(temp_.path()));
+    EXPECT_EQ(faults[1].id, 3);
+    EXPECT_EQ(faults[1].field, FieldId::Ndo);
+    EXPECT_TRUE(faults[1].message.contains(QStringLiteral("значение 'пять',")));
+    EXPECT_TRUE(store_->takeValueFaults().empty());
     Record bad = TempStore::row(50, QString(), std::nullopt, std::nullopt, std::nullopt, QString());
     bad[FieldId::NT] = QStringLiteral("двенадцать");
     EXPECT_EQ(errorOf([&] { store_->insert(bad); }), QStringLiteral("Недопустимое значение поля NT: двенадцать"));

@@ -112,6 +112,37 @@ TEST(CommandLine, WithoutDbUsesTheDatabasePhones)
     EXPECT_EQ(exported.out.count("\r\n"), 26);
 }
 
+TEST(CommandLine, TheShellFailsOnlyWhenTheStoreDidNotOpenOrAChangeWasLeftUnstored)
+{
+    TempStore store;
+    store.createWith({TempStore::row(1, QStringLiteral("ИВАНОВ"), 11, 1, 1, QStringLiteral("МИРА"))});
+    const QString missing = store.folder() + QStringLiteral("/missing.sqlite");
+    const struct {
+        const char* name;
+        QString db;
+        QByteArray input;
+        int exitCode;
+    } cases[] = {
+        {"every command answered", store.path(), "open\ncount\nfirst\ncurrent\n", 0},
+        {"command errors are answers", store.path(), "open\nnonsense\nset\tNope\tx\nlocateint\tNT\tx\t\n", 0},
+        {"an edit posted", store.path(), "open\nfirst\nedit\nsetint\tNdo\t5\npost\n", 0},
+        {"an insertion begun and never touched", store.path(), "open\ninsert\n", 0},
+        {"a change dropped by an explicit close", store.path(), "open\nfirst\nedit\nsetint\tNdo\t6\nclose\n", 0},
+        {"a store that does not open", missing, "open\ncount\nfirst\n", 1},
+        {"input ending during an edit", store.path(), "open\nfirst\nedit\nsetint\tNdo\t7\n", 1},
+        {"input ending during an insertion", store.path(), "open\ninsert\nsetint\tN\t9\n", 1},
+    };
+    for (const auto& c : cases) {
+        const ToolRun run = runPhonesdb({QStringLiteral("shell"), QStringLiteral("--db"), c.db}, c.input);
+        EXPECT_EQ(run.exitCode, c.exitCode) << c.name << "\n" << run.out.toStdString() << run.err.toStdString();
+        EXPECT_EQ(run.err.isEmpty(), c.exitCode == 0) << c.name;
+    }
+    EXPECT_FALSE(QFile::exists(missing));
+    EXPECT_EQ(store.open()->readById(1)->values[int(FieldId::Ndo)], QVariant(5));
+    EXPECT_EQ(store.open()->count(), 1);
+    EXPECT_TRUE(runPhonesdb({QStringLiteral("shell"), QStringLiteral("--help")}).out.contains("Код выхода 1"));
+}
+
 TEST(CommandLine, ImportThroughTheToolIsAllOrNothing)
 {
     TempStore store;

@@ -1,5 +1,6 @@
 // CSV import into an existing store, all or nothing, and export back.
 #include "store/Error.h"
+#include "store/SqliteConnection.h"
 #include "tools/QtPrinting.h"
 #include "support/TempStore.h"
 #include "tools/phonesdb/StoreFiles.h"
@@ -8,6 +9,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 namespace tarvik::phonesdb {
 namespace {
@@ -83,8 +85,20 @@ TEST_F(ImportExport, RefusesABadFileNamingLineAndFieldAndStoresNothing)
          QStringLiteral("строка 2: полей 9, а нужно 8")},
         {"bad quoting", kHeader + good + "3,X \"Y\",1,1,1,,,\n", Encoding::Utf8,
          QStringLiteral("строка 3: кавычка внутри поля без кавычек")},
-        {"lines counted across a quoted line break", kHeader + "3,X,1,1,1,,\"две\nстроки\",\n4,Y,z,1,1,,,\n",
-         Encoding::Utf8, QStringLiteral("строка 4, поле NT: «z» — не целое число от -2147483648 до 2147483647")},
+        {"a quoted line break", kHeader + "4,Y,1,1,1,,,\n3,X,1,1,1,,\"две\nстроки\",\n", Encoding::Utf8,
+         QStringLiteral("строка 3, поле Comment: «две\\nстроки» содержит управляющий знак \\n (код 10)")},
+        {"a TAB inside a name", kHeader + "3,ИВАНОВ\tИ.,1,1,1,,,\n", Encoding::Utf8,
+         QStringLiteral("строка 2, поле FIO: «ИВАНОВ\\tИ.» содержит управляющий знак \\t (код 9)")},
+        {"a CR inside a street", kHeader + "3,X,1,1,1,\"УЛ.\rМИРА\",,\n", Encoding::Utf8,
+         QStringLiteral("строка 2, поле Ul: «УЛ.\\rМИРА» содержит управляющий знак \\r (код 13)")},
+        {"a NUL inside a name", kHeader + QByteArray("3,AB\0C,1,1,1,,,\n", 16), Encoding::Utf8,
+         QStringLiteral("строка 2, поле FIO: «AB\\0C» содержит управляющий знак \\0 (код 0)")},
+        {"codes 1 and 127", kHeader + "3,X,1,1,1,,\x01,\x7f\n", Encoding::Windows1251,
+         QStringLiteral("строка 2, поле Comment: «\\x01» содержит управляющий знак \\x01 (код 1)")},
+        {"code 127", kHeader + "3,X,1,1,1,,,\x7f\n", Encoding::Utf8,
+         QStringLiteral("строка 2, поле Ndd: «\\x7f» содержит управляющий знак \\x7f (код 127)")},
+        {"a NUL inside a number", kHeader + QByteArray("3,X,1\0002,1,1,,,\n", 15), Encoding::Utf8,
+         QStringLiteral("строка 2, поле NT: «1\\02» — не целое число от -2147483648 до 2147483647")},
     };
     const QByteArray before = exported(store.path());
     for (const auto& c : cases) {
@@ -110,7 +124,7 @@ TEST_F(ImportExport, RefusesAMissingFileOrStore)
 TEST_F(ImportExport, ImportsAndExportsEveryKindOfValue)
 {
     const QByteArray csv = kHeader
-                           + "3,\"ООО \"\"ВЕКТОР\"\"\",123,40,1,ПР. МИРА,\"склад, вход\nсо двора\",01\r\n"
+                           + "3,\"ООО \"\"ВЕКТОР\"\"\",123,40,1,ПР. МИРА,\"склад, вход со двора\",01\r\n"
                              "2,петров а.в., 30522,0x10,,ул. садовая,,\n"
                              "\n"
                              ",Д'АРТАНЬЯН Ш.,-5,,,,,\n"
@@ -121,7 +135,7 @@ TEST_F(ImportExport, ImportsAndExportsEveryKindOfValue)
                          ",Д'АРТАНЬЯН Ш.,-5,,,,,\r\n"
                          "1,ИВАНОВ И.П.,20011,12,5,УЛ. ЛЕНИНА,,\r\n"
                          "2,петров а.в.,30522,16,,ул. садовая,,\r\n"
-                         "3,\"ООО \"\"ВЕКТОР\"\"\",123,40,1,ПР. МИРА,\"склад, вход\nсо двора\",01\r\n"
+                         "3,\"ООО \"\"ВЕКТОР\"\"\",123,40,1,ПР. МИРА,\"склад, вход со двора\",01\r\n"
                          "4,ЁЛКИН Ё.Ё.,2147483647,,,Б-Р ПОБЕДЫ,\"\"\"\",\r\n"));
 }
 
@@ -143,6 +157,27 @@ TEST_F(ImportExport, Windows1251FilesRoundTrip)
     const QString file = csvFile(cp1251, QStringLiteral("cp1251.csv"));
     EXPECT_EQ(importCsv(file, other.path(), Encoding::Windows1251), 2);
     EXPECT_EQ(exported(other.path()), exported(store.path()));
+}
+
+TEST_F(ImportExport, ExportsEveryRecordWhateverAnotherProgramStoredInIt)
+{
+    importCsv(csvFile(kHeader + "2,Б,2,,,,,\n3,В,3,,,,,\n4,Г,4,,,,,\n5,Д,5,,,,,\n"), store.path(), Encoding::Utf8);
+    {
+        SqliteConnection connection(store.path(), SQLITE_OPEN_READWRITE);
+        connection.exec(QStringLiteral("UPDATE Phones SET N = 2.5 WHERE N = 2; UPDATE Phones SET NT = 'abc' WHERE N = 3;"
+                                       "UPDATE Phones SET FIO = CAST(X'C328' AS TEXT) WHERE N = 4"));
+    }
+    QBuffer out;
+    out.open(QIODevice::WriteOnly);
+    std::int64_t unreadable = 0;
+    EXPECT_EQ(exportCsv(store.path(), Encoding::Utf8, out, &unreadable), 5);
+    EXPECT_EQ(unreadable, 3);
+    EXPECT_EQ(out.data(), QByteArray("N,FIO,NT,Ndo,Nko,Ul,Comment,Ndd\r\n"
+                                                 "1,ИВАНОВ И.П.,20011,12,5,УЛ. ЛЕНИНА,,\r\n"
+                                                 ",Б,2,,,,,\r\n"
+                                                 "3,В,,,,,,\r\n"
+                                                 "4,\xEF\xBF\xBD(,4,,,,,\r\n"
+                                                 "5,Д,5,,,,,\r\n"));
 }
 
 TEST_F(ImportExport, ExportRefusesATextTheEncodingCannotCarry)

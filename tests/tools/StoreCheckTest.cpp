@@ -11,6 +11,7 @@
 #include <QFile>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 namespace tarvik::phonesdb {
 namespace {
@@ -98,8 +99,10 @@ TEST_F(StoreCheck, ReportsStructureAndValueFaults)
         {"index of another shape", "DROP INDEX iPhone; CREATE INDEX iPhone ON Phones(NT)", "индекс iPhone устроен не так"},
         {"name too wide", "UPDATE Phones SET FIO = 'АБВГДЕЁЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭ', FIO_key = 'абвгдеёжзийклмнопрстуфхцчшщъыьэ' WHERE N = 1",
          "значения: поле FIO длиннее 30 знаков; записей: 1"},
-        {"text in a number", "UPDATE Phones SET NT = 'abc' WHERE N = 1", "значения: поле NT не 32-битное целое; записей: 1"},
-        {"number beyond 32 bits", "UPDATE Phones SET Ndo = 4294967296 WHERE N = 3", "значения: поле Ndo не 32-битное целое; записей: 1"},
+        {"text in a number", "UPDATE Phones SET NT = 'abc' WHERE N = 1",
+         "значения: запись id=1, поле NT: 'abc' — не 32-битное целое"},
+        {"number beyond 32 bits", "UPDATE Phones SET Ndo = 4294967296 WHERE N = 3",
+         "значения: запись id=2, поле Ndo: 4294967296 — не 32-битное целое"},
     };
     for (const auto& c : cases) {
         TempStore damaged;
@@ -114,6 +117,57 @@ TEST_F(StoreCheck, ReportsStructureAndValueFaults)
         EXPECT_TRUE(report.lines.join(u'\n').contains(QString::fromUtf8(c.finding)))
             << c.name << "\n" << report.lines.join(u'\n').toStdString();
     }
+}
+
+TEST_F(StoreCheck, ReportsEachValueTheTableCannotHoldAndRepairsItAsTheProgramShowsIt)
+{
+    change(QStringLiteral("UPDATE Phones SET NT = 'abc', Ul = 'УЛ.' || char(9) || 'ЛЕНИНА' WHERE id = 1;"
+                          "UPDATE Phones SET N = 5.5, Comment = 'a' || char(0) || 'b' || char(13) WHERE id = 2;"
+                          "UPDATE Phones SET FIO = CAST(X'C3284142' AS TEXT), Nko = X'01' WHERE id = 3"));
+    const QStringList findings = {
+        QStringLiteral("значения: запись id=1, поле NT: 'abc' — не 32-битное целое"),
+        QStringLiteral("значения: запись id=1, поле Ul: 'УЛ.\\tЛЕНИНА' — управляющий знак \\t"),
+        QStringLiteral("значения: запись id=2, поле N: 5.5 — не 32-битное целое"),
+        QStringLiteral("значения: запись id=2, поле Comment: 'a\\0b\\r' — управляющий знак \\0"),
+        QStringLiteral("значения: запись id=3, поле FIO: '\uFFFD(AB' — байты не в кодировке UTF-8"),
+        QStringLiteral("значения: запись id=3, поле Nko: X'01' — не 32-битное целое"),
+    };
+    const CheckReport found = checkStore(store.path(), false);
+    for (const QString& finding : findings)
+        EXPECT_TRUE(reportHas(found, finding)) << finding.toStdString() << "\n" << found.lines.join(u'\n').toStdString();
+    EXPECT_EQ(found.faults, 6 + 1) << "and the key of the name that is not UTF-8";
+
+    const test::ToolRun repaired =
+        runPhonesdb({QStringLiteral("check"), QStringLiteral("--db"), store.path(), QStringLiteral("--repair")});
+    EXPECT_EQ(repaired.exitCode, 0) << repaired.out.toStdString() << repaired.err.toStdString();
+    EXPECT_TRUE(repaired.out.contains("исправлено значений: 6"));
+    EXPECT_EQ(checkStore(store.path(), false).faults, 0);
+
+    SqliteConnection connection(store.path(), SQLITE_OPEN_READONLY);
+    SqliteStatement values = connection.prepareOnce(
+        QStringLiteral("SELECT quote(NT) || '|' || ifnull(Ul, '') || '|' || quote(N) || '|' || hex(Comment) || '|' || FIO || '|' || "
+                       "quote(Nko) || '|' || FIO_key FROM Phones ORDER BY id"));
+    QStringList rows;
+    while (values.step())
+        rows << values.text(0);
+    EXPECT_EQ(rows, (QStringList{
+                        QStringLiteral("NULL|УЛ. ЛЕНИНА|1||ИВАНОВ И.П.|5|иванов и.п."),
+                        QStringLiteral("30522|ПР. МИРА|NULL|61206220|петров а.в.|NULL|петров а.в."),
+                        QStringLiteral("60606||3||\uFFFD(AB|NULL|\uFFFD(ab"),
+                    }));
+}
+
+TEST_F(StoreCheck, ChecksAStoreThatItCannotWrite)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "file permissions do not bind the superuser";
+    const QFile::Permissions folderPermissions = QFile::permissions(store.folder());
+    QFile::setPermissions(store.path(), QFile::ReadOwner | QFile::ReadGroup);
+    QFile::setPermissions(store.folder(), QFile::ReadOwner | QFile::ExeOwner);
+    const test::ToolRun run = runPhonesdb({QStringLiteral("check"), QStringLiteral("--db"), store.path()});
+    QFile::setPermissions(store.folder(), folderPermissions);
+    EXPECT_EQ(run.exitCode, 0) << run.out.toStdString() << run.err.toStdString();
+    EXPECT_TRUE(run.out.contains("записей: 3"));
 }
 
 TEST_F(StoreCheck, AFileThatIsNoDatabaseFails)

@@ -38,7 +38,18 @@ int runShell(const QString& path)
     QTextStream out(stdout);
     WaitingInput input(STDIN_FILENO, [&out] { out.flush(); });
     QTextStream in(&input);
-    TableShell(table, out).run(in);
+    TableShell shell(table, out);
+    shell.run(in);
+    out.flush();
+    if (shell.openFailed()) {
+        printTo(stderr, QStringLiteral("phonesdb: %1: справочник не открылся\n").arg(path));
+        return kFailed;
+    }
+    if (shell.changePending()) {
+        printTo(stderr, QStringLiteral("phonesdb: ввод кончился, а изменённая запись не сохранена (нет post): "
+                                       "изменение потеряно\n"));
+        return kFailed;
+    }
     return kDone;
 }
 
@@ -58,9 +69,15 @@ int runExport(const QString& path, Encoding encoding)
     QFile out;
     if (!out.open(stdout, QIODevice::WriteOnly))
         throw Error(QStringLiteral("не удалось открыть стандартный вывод"));
-    exportCsv(path, encoding, out);
+    std::int64_t unreadable = 0;
+    exportCsv(path, encoding, out, &unreadable);
     if (!out.flush())
         throw Error(QStringLiteral("не удалось записать вывод: %1").arg(out.errorString()));
+    if (unreadable > 0) {
+        printTo(stderr, QStringLiteral("phonesdb: значений, которых поля не могут вместить: %1; выведены пустыми "
+                                       "(числа) или как прочитались (тексты); phonesdb check их перечисляет\n")
+                            .arg(unreadable));
+    }
     return kDone;
 }
 

@@ -4,6 +4,9 @@
 #include "directory/FieldDefinitions.h"
 #include "directory/WholeNumber.h"
 #include "store/Error.h"
+#include "store/TextEscape.h"
+
+#include <algorithm>
 
 #include <array>
 
@@ -49,9 +52,19 @@ QVariant valueOf(const CsvField& field, FieldId id, Encoding encoding)
         return {};
     if (isIntegerField(id)) {
         const std::optional<int> number = readWholeNumber(text);
-        if (!number)
-            throw fieldError(field, id, QStringLiteral("«%1» — не целое число от -2147483648 до 2147483647").arg(text));
+        if (!number) {
+            throw fieldError(field, id,
+                             QStringLiteral("«%1» — не целое число от -2147483648 до 2147483647").arg(escapedText(text)));
+        }
         return *number;
+    }
+    // A TAB, a line break or any other control character would split the
+    // record when the directory is copied out for a spreadsheet.
+    if (const auto control = std::find_if(text.begin(), text.end(), isControlCharacter); control != text.end()) {
+        throw fieldError(field, id,
+                         QStringLiteral("«%1» содержит управляющий знак %2 (код %3)")
+                             .arg(escapedText(text), escapedText(QString(*control)))
+                             .arg(control->unicode()));
     }
     if (const std::optional<QChar> outside = firstOutsideWindows1251(text)) {
         const QString code = QString::number(outside->unicode(), 16).toUpper().rightJustified(4, u'0');

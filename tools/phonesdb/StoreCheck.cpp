@@ -3,6 +3,8 @@
 #include "tools/phonesdb/CountCheck.h"
 
 #include "store/Error.h"
+#include "store/Record.h"
+#include "store/TextEscape.h"
 #include "store/sqlite/SqliteConnection.h"
 #include "store/sqlite/SqliteErrors.h"
 #include "store/sqlite/SqliteSchema.h"
@@ -12,6 +14,10 @@
 #include <QRegularExpression>
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <functional>
+#include <limits>
+#include <memory>
 #include <vector>
 
 namespace tarvik::phonesdb {
@@ -87,9 +93,99 @@ void checkStructure(SqliteConnection& connection, CheckReport& report, bool& tab
         report.lines << QStringLiteral("структура: таблица Phones, 11 столбцов, индексы iPrimary, iPhone, iName, iAddr — в порядке");
 }
 
-// Values the table could not hold: numbers beyond 32 bits or not numbers at
-// all, texts wider than their fields.
-void checkValues(SqliteConnection& connection, CheckReport& report)
+// One stored value that the table cannot take as it is, and what a repair
+// stores instead.
+struct BadValue {
+    qint64 id = 0;
+    QString column;
+    QString what;
+    QVariant repaired;  // null: blank
+};
+
+QString quotedForReport(const SqliteStatement& row, int column)
+{
+    switch (row.columnType(column)) {
+    case SQLITE_TEXT: return QStringLiteral("'%1'").arg(escapedText(QString::fromUtf8(row.bytes(column)).left(40)));
+    case SQLITE_BLOB: return QStringLiteral("X'%1'").arg(QString::fromLatin1(row.bytes(column).left(20).toHex().toUpper()));
+    default: return row.text(column);
+    }
+}
+
+// Numbers that are not 32-bit integers become blank; texts are decoded
+// with bytes that are not UTF-8 replaced by U+FFFD, and each control
+// character (which would split the record in an export) becomes a blank.
+std::vector<BadValue> findBadValues(SqliteConnection& connection)
+{
+    static const char* const columns[] = {"N", "FIO", "NT", "Ndo", "Nko", "Ul", "Comment", "Ndd"};
+    std::vector<BadValue> bad;
+    SqliteStatement rows = connection.prepareOnce(
+        QStringLiteral("SELECT id, N, FIO, NT, Ndo, Nko, Ul, Comment, Ndd FROM Phones ORDER BY id"));
+    while (rows.step()) {
+        const qint64 id = rows.int64(0);
+        for (int i = 0; i < kFieldCount; ++i) {
+            const int column = i + 1;
+            const int type = rows.columnType(column);
+            const QString name = QLatin1String(columns[i]);
+            if (type == SQLITE_NULL)
+                continue;
+            if (isIntegerField(static_cast<FieldId>(i))) {
+                const qint64 value = rows.int64(column);
+                if (type != SQLITE_INTEGER || value < std::numeric_limits<int>::min() ||
+                    value > std::numeric_limits<int>::max())
+                    bad.push_back({id, name, QStringLiteral("%1 — не 32-битное целое").arg(quotedForReport(rows, column)), {}});
+                continue;
+            }
+            const QByteArray bytes = rows.bytes(column);
+            QString text = QString::fromUtf8(bytes);
+            QStringList faults;
+            if (text.toUtf8() != bytes)
+                faults << QStringLiteral("байты не в кодировке UTF-8");
+            if (const auto control = std::find_if(text.begin(), text.end(), isControlCharacter); control != text.end())
+                faults << QStringLiteral("управляющий знак %1").arg(escapedText(QString(*control)));
+            if (faults.isEmpty())
+                continue;
+            std::replace_if(text.begin(), text.end(), isControlCharacter, u' ');
+            bad.push_back({id, name, QStringLiteral("%1 — %2").arg(quotedForReport(rows, column), faults.join(QStringLiteral(", "))),
+                           text.isEmpty() ? QVariant() : QVariant(text)});
+        }
+    }
+    return bad;
+}
+
+// A repair is all or nothing.
+void inOneTransaction(SqliteConnection& connection, const std::function<void()>& work)
+{
+    connection.exec(QStringLiteral("BEGIN IMMEDIATE"));
+    try {
+        work();
+        connection.exec(QStringLiteral("COMMIT"));
+    } catch (...) {
+        connection.exec(QStringLiteral("ROLLBACK"));
+        throw;
+    }
+}
+
+void repairValues(SqliteConnection& connection, const std::vector<BadValue>& bad)
+{
+    inOneTransaction(connection, [&] {
+        for (const BadValue& value : bad) {
+            SqliteStatement update =
+                connection.prepare(QStringLiteral("UPDATE Phones SET %1 = ?1 WHERE id = ?2").arg(value.column));
+            if (value.repaired.isNull())
+                update.bindNull(1);
+            else
+                update.bindText(1, value.repaired.toString());
+            update.bindInt64(2, value.id);
+            update.run();
+        }
+    });
+}
+
+// Values the table could not hold, one line each: numbers beyond 32 bits or
+// not numbers at all, texts that are not UTF-8 or hold control characters;
+// and texts wider than their fields, counted. With `repair`, every value of
+// the first kinds is made what the program shows for it.
+void checkValues(SqliteConnection& connection, CheckReport& report, bool repair)
 {
     struct Rule {
         const char* column;
@@ -97,22 +193,33 @@ void checkValues(SqliteConnection& connection, CheckReport& report)
         const char* what;
     };
     const Rule rules[] = {
-        {"N", "typeof(N) NOT IN ('integer','null') OR N NOT BETWEEN -2147483648 AND 2147483647", "не 32-битное целое"},
-        {"NT", "typeof(NT) NOT IN ('integer','null') OR NT NOT BETWEEN -2147483648 AND 2147483647", "не 32-битное целое"},
-        {"Ndo", "typeof(Ndo) NOT IN ('integer','null') OR Ndo NOT BETWEEN -2147483648 AND 2147483647", "не 32-битное целое"},
-        {"Nko", "typeof(Nko) NOT IN ('integer','null') OR Nko NOT BETWEEN -2147483648 AND 2147483647", "не 32-битное целое"},
         {"FIO", "length(FIO) > 30", "длиннее 30 знаков"},
         {"Ul", "length(Ul) > 40", "длиннее 40 знаков"},
         {"Ndd", "length(Ndd) > 2", "длиннее 2 знаков"},
     };
     bool good = true;
+    const std::vector<BadValue> bad = findBadValues(connection);
+    for (const BadValue& value : bad) {
+        const QString line = QStringLiteral("значения: запись id=%1, поле %2: %3").arg(value.id).arg(value.column, value.what);
+        if (repair)
+            report.lines << line;
+        else
+            fault(report, line);
+        good = false;
+    }
+    if (repair && !bad.empty()) {
+        repairValues(connection, bad);
+        report.lines << QStringLiteral("  исправлено значений: %1 (числа — пустые, тексты — перекодированы, "
+                                       "управляющие знаки — пробелы)")
+                            .arg(bad.size());
+    }
     for (const Rule& rule : rules) {
-        const qint64 bad = connection.queryInt64(
+        const qint64 wide = connection.queryInt64(
             QStringLiteral("SELECT count(*) FROM Phones WHERE %1").arg(QLatin1String(rule.badWhere)));
-        if (bad > 0) {
+        if (wide > 0) {
             fault(report, QStringLiteral("значения: поле %1 %2; записей: %3")
                               .arg(QLatin1String(rule.column), QString::fromUtf8(rule.what))
-                              .arg(bad));
+                              .arg(wide));
             good = false;
         }
     }
@@ -161,8 +268,7 @@ void checkKeys(SqliteConnection& connection, CheckReport& report, bool repair)
         fault(report, found);
         return;
     }
-    connection.exec(QStringLiteral("BEGIN IMMEDIATE"));
-    try {
+    inOneTransaction(connection, [&] {
         for (const StaleKey& key : stale) {
             SqliteStatement update =
                 connection.prepare(QStringLiteral("UPDATE Phones SET FIO_key = ?1, Ul_key = ?2 WHERE id = ?3"));
@@ -171,11 +277,7 @@ void checkKeys(SqliteConnection& connection, CheckReport& report, bool repair)
             update.bindInt64(3, key.id);
             update.run();
         }
-        connection.exec(QStringLiteral("COMMIT"));
-    } catch (...) {
-        connection.exec(QStringLiteral("ROLLBACK"));
-        throw;
-    }
+    });
     report.repairedKeys = report.staleKeys;
     report.lines << found;
     report.lines << QStringLiteral("  пересчитано записей: %1").arg(report.repairedKeys);
@@ -187,8 +289,19 @@ CheckReport checkStore(const QString& path, bool repair)
 {
     if (!QFileInfo(path).isFile())
         throw Error(storeMessage::notFound(path));
-    SqliteConnection connection(path, repair ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY);
-    connection.exec(QStringLiteral("PRAGMA busy_timeout = 5000"));
+    // Checking only reads: a store on a read-only mount is checked as well.
+    const auto prepare = [](SqliteConnection& opened) {
+        opened.exec(QStringLiteral("PRAGMA busy_timeout = 5000"));
+        opened.queryInt64(QStringLiteral("SELECT count(*) FROM sqlite_schema"));
+    };
+    std::unique_ptr<SqliteConnection> opened;
+    if (repair) {
+        opened = std::make_unique<SqliteConnection>(path, SQLITE_OPEN_READWRITE);
+        prepare(*opened);
+    } else {
+        opened = SqliteConnection::openForReading(path, prepare);
+    }
+    SqliteConnection& connection = *opened;
 
     CheckReport report;
     report.lines << QStringLiteral("файл: %1").arg(path);
@@ -198,7 +311,7 @@ CheckReport checkStore(const QString& path, bool repair)
     if (!tableUsable)
         return report;
     report.lines << QStringLiteral("записей: %1").arg(connection.queryInt64(QStringLiteral("SELECT count(*) FROM Phones")));
-    checkValues(connection, report);
+    checkValues(connection, report, repair);
     checkKeys(connection, report, repair);
     checkKeptCount(connection, report, repair);
     return report;

@@ -127,6 +127,7 @@ void refuseStoredNumbers(Store& store, const QHash<int, std::int64_t>& lineOfNum
                 if (!record[FieldId::N].isNull())
                     note(record[FieldId::N].toInt());
             }
+            store.takeValueFaults();  // a number that reads blank is no number of the file
             const Record last = page.back();
             page = store.read(Order::Primary, &last, Direction::Forward, nullptr, kExportPage);
         }
@@ -190,8 +191,9 @@ std::int64_t importCsv(const QString& csvPath, const QString& path, Encoding enc
     return added;
 }
 
-std::int64_t exportCsv(const QString& path, Encoding encoding, QIODevice& out)
+std::int64_t exportCsv(const QString& path, Encoding encoding, QIODevice& out, std::int64_t* unreadable)
 {
+    std::int64_t faults = 0;
     const std::unique_ptr<Store> store = openStore(path);
     auto write = [&out](const QByteArray& bytes) {
         if (out.write(bytes) != bytes.size())
@@ -207,10 +209,13 @@ std::int64_t exportCsv(const QString& path, Encoding encoding, QIODevice& out)
             chunk += csvLine(record, encoding);
         write(chunk);
         written += static_cast<std::int64_t>(page.size());
+        faults += static_cast<std::int64_t>(store->takeValueFaults().size());
         progress.advance(written);
         const Record last = page.back();
         page = store->read(Order::Primary, &last, Direction::Forward, nullptr, kExportPage);
     }
+    if (unreadable)
+        *unreadable = faults;
     return written;
 }
 

@@ -24,7 +24,9 @@ void writeSampleStore(const QString& path, std::int64_t count, std::uint64_t see
 std::int64_t importCsv(const QString& csvPath, const QString& path, Encoding encoding);
 
 // Writes the store at `path` to `out` as CSV, in ascending N. Returns the
-// number of records written.
-std::int64_t exportCsv(const QString& path, Encoding encoding, QIODevice& out);
+// number of records written. A stored value that its field cannot hold is
+// written as the table shows it (a number blank, a text decoded as far as it
+// goes); `unreadable`, when given, gets how many there were.
+std::int64_t exportCsv(const QString& path, Encoding encoding, QIODevice& out, std::int64_t* unreadable = nullptr);
 
 }  // namespace tarvik::phonesdb

@@ -2,6 +2,7 @@
 
 #include "directory/Field.h"
 #include "store/Error.h"
+#include "store/TextEscape.h"
 
 #include <QTextStream>
 #include <array>
@@ -23,11 +24,7 @@ constexpr std::array kShownFields = {FieldId::N, FieldId::FIO, FieldId::NT, Fiel
 
 QString shownValue(const QVariant& value)
 {
-    QString text = textOf(value);
-    text.replace(u'\t', QStringLiteral("\\t"));
-    text.replace(u'\r', QStringLiteral("\\r"));
-    text.replace(u'\n', QStringLiteral("\\n"));
-    return text;
+    return escapedText(textOf(value));
 }
 
 int integerArgument(const QString& text)
@@ -150,7 +147,22 @@ QString TableShell::currentLine() const
     return record ? recordLine(*record) : QStringLiteral("none");
 }
 
-void TableShell::open(const QStringList&) { table_.Open(); ok(); }
+void TableShell::open(const QStringList&)
+{
+    try {
+        table_.Open();
+    } catch (...) {
+        openFailed_ = true;
+        throw;
+    }
+    ok();
+}
+
+bool TableShell::changePending() const
+{
+    const TableState state = table_.State();
+    return (state == TableState::Edit || state == TableState::Insert) && table_.Modified();
+}
 void TableShell::close(const QStringList&) { table_.Close(); ok(); }
 void TableShell::count(const QStringList&) { say(QString::number(table_.RecordCount())); }
 void TableShell::first(const QStringList&) { table_.First(); ok(); }

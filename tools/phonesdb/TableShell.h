@@ -15,9 +15,9 @@ namespace tarvik::phonesdb {
 // word and its arguments separated by single TABs (an argument may hold
 // blanks or be empty). Each command prints one line ("ok", a value, or
 // "error: " and the raw message), `rows` and `view` several ending with
-// "end". Empty lines and lines beginning with "#" are skipped. TAB, CR and
-// LF inside printed values are shown as \t, \r and \n so that a record
-// stays on one line.
+// "end". Empty lines and lines beginning with "#" are skipped. Control
+// characters inside printed values are written out (\t, \r, \n, \0, \x01)
+// so that a record stays on one line.
 class TableShell {
 public:
     TableShell(Table& table, QTextStream& out);
@@ -28,6 +28,11 @@ public:
     void run(QTextStream& in);
     // Runs one line; its answer stays in `out` until flushed.
     void execute(const QString& line);
+
+    // An `open` failed: the store could not be opened.
+    bool openFailed() const { return openFailed_; }
+    // The table holds a change that was never stored, which closing it drops.
+    bool changePending() const;
 
 private:
     using Handler = void (TableShell::*)(const QStringList& arguments);
@@ -74,6 +79,7 @@ private:
     Table& table_;     // Not owned.
     QTextStream& out_; // Not owned.
     QHash<QString, std::optional<Bookmark>> bookmarks_;
+    bool openFailed_ = false;
 };
 
 }  // namespace tarvik::phonesdb
