@@ -1,6 +1,6 @@
 // CSV import into an existing store, all or nothing, and export back.
 #include "store/Error.h"
-#include "store/SqliteConnection.h"
+#include "store/sqlite/SqliteConnection.h"
 #include "tools/QtPrinting.h"
 #include "support/TempStore.h"
 #include "tools/phonesdb/StoreFiles.h"
