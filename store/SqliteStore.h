@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/OrderedKeys.h"
+#include "store/SqlText.h"
 #include "store/Store.h"
 
 #include <QString>
@@ -108,6 +109,7 @@ private:
     bool readOnly_ = false;
     bool lockHeld_ = false;
     bool keepsCount_ = false;  // the file keeps its record count (PhonesCount)
+    sqlText::WalkBudget walkBudget_;  // of the tested walk under way
     std::uint64_t ownWrites_ = 0;
     std::vector<std::unique_ptr<FilterPlan>> plans_;  // most recent first
     std::unique_ptr<OrderedKeys> sample_;
