@@ -223,7 +223,7 @@ void TForm10::copyView(tarvik::Table& table, const tarvik::DBGrid& grid, QString
 
     tarvik::KeyboardLayouts& layouts = tarvik::KeyboardLayouts::current();
     const QString startLayout = switchToRussianLayout(layouts);
-    tarvik::placeClipboardText(text);
+    tarvik::placeClipboardText(std::move(text));
     switchBackTo(layouts, startLayout);
 
     table.GotoBookmark(current);
