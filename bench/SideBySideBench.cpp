@@ -1,9 +1,9 @@
 // Side by side: each data operation of the directory table beside the
 // cheapest plain SQLite statements that return the same rows (forcing the
 // order's index where SQLite would sort), on the same file, in the same
-// process and run. Rounds alternate which side goes first and the ratio is
-// taken round by round, so the load of other programs on the machine falls
-// on both sides alike. Prints a table per store size: program, raw, ratio
+// process and run. The sides take turns step by step, each going first in
+// turn, and the ratio is taken round by round, so the load of other programs
+// on the machine falls on both sides alike. Prints a table per store size: program, raw, ratio
 // (medians over the rounds).
 #include "bench/BenchStores.h"
 #include "bench/RawStore.h"
@@ -25,7 +25,7 @@ namespace tarvik::bench {
 namespace {
 
 constexpr int kGridRows = 20;
-constexpr int kRounds = 5;
+constexpr int kRounds = 7;
 
 using Clock = std::chrono::steady_clock;
 
@@ -154,8 +154,12 @@ std::vector<Operation> operations(const QString& path, int size)
                        return std::vector<std::int64_t>{table->RecordCount()};
                    },
                    [path](int) {
+                       // The count the file keeps; count(*) over an index
+                       // where it keeps none (a store of an older build).
                        RawStore raw(path);
-                       return raw.rows("SELECT count(*) FROM Phones");
+                       std::vector<std::int64_t> kept = raw.rows(
+                           "SELECT (SELECT count(*) FROM sqlite_schema WHERE name = 'PhonesCount')");
+                       return raw.rows(kept.front() ? "SELECT n FROM PhonesCount" : "SELECT count(*) FROM Phones");
                    }});
 
     {
@@ -226,27 +230,26 @@ void measure(const BenchStore& store)
         std::vector<double> program, raw, ratios;
         bool sameRows = true;
         for (int round = 0; round < kRounds; ++round) {
-            const int base = round * op.reps;
-            const auto runSide = [&](const std::function<std::vector<std::int64_t>(int)>& side) {
-                return secondsOf([&] {
-                           for (int k = 0; k < op.reps; ++k)
-                               side(base + k);
-                       }) /
-                       op.reps;
-            };
             if (round == 0) {
                 const std::vector<std::int64_t> mine = op.program(0), theirs = op.raw(0);
                 sameRows = std::set<std::int64_t>(mine.begin(), mine.end()) ==
                            std::set<std::int64_t>(theirs.begin(), theirs.end());
             }
+            // Step by step, each side first in turn, so that a burst of
+            // load falls on both sides alike.
             double p = 0, r = 0;
-            if (round % 2 == 0) {
-                p = runSide(op.program);
-                r = runSide(op.raw);
-            } else {
-                r = runSide(op.raw);
-                p = runSide(op.program);
+            for (int k = 0; k < op.reps; ++k) {
+                const int step = round * op.reps + k;
+                if (k % 2 == 0) {
+                    p += secondsOf([&] { op.program(step); });
+                    r += secondsOf([&] { op.raw(step); });
+                } else {
+                    r += secondsOf([&] { op.raw(step); });
+                    p += secondsOf([&] { op.program(step); });
+                }
             }
+            p /= op.reps;
+            r /= op.reps;
             program.push_back(p);
             raw.push_back(r);
             ratios.push_back(p / r);
