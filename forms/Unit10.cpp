@@ -54,13 +54,18 @@ void switchBackTo(tarvik::KeyboardLayouts& layouts, const QString& start)
         layouts.activateNext();
 }
 
-void appendLine(QString& text, const tarvik::Record& record, const std::vector<tarvik::FieldId>& columns)
+// The text is built as UTF-8, the form the clipboard keeps, a line at a
+// time through `line`: half the memory of a QString, and no second copy.
+void appendLine(QByteArray& text, QString& line, const tarvik::Record& record,
+                const std::vector<tarvik::FieldId>& columns)
 {
+    line.clear();
     for (const tarvik::FieldId field : columns) {
-        text += tarvik::textOf(record[field]);
-        text += QLatin1Char('\t');
+        line += tarvik::textOf(record[field]);
+        line += QLatin1Char('\t');
     }
-    text += kLineEnd;
+    line += kLineEnd;
+    text += line.toUtf8();
 }
 
 // Moves the bar only when its percentage changes: a repaint per record would
@@ -176,7 +181,7 @@ void TForm10::Button1Click()
     if (!Form1 || !Form1->DBGrid1)
         return;
     tarvik::DBGrid& grid = *Form1->DBGrid1;
-    QString text = titleLine(grid);
+    QByteArray text = titleLine(grid).toUtf8();
 
     tarvik::Table* table = grid.GetDataSource() ? grid.GetDataSource()->DataSet() : nullptr;
     if (!table || !table->Active()) {
@@ -198,7 +203,7 @@ void TForm10::Button1Click()
     close();
 }
 
-void TForm10::copyView(tarvik::Table& table, const tarvik::DBGrid& grid, QString& text)
+void TForm10::copyView(tarvik::Table& table, const tarvik::DBGrid& grid, QByteArray& text)
 {
     std::vector<tarvik::FieldId> columns;
     for (int column = 0; column < grid.columnCount(); ++column)
@@ -211,8 +216,9 @@ void TForm10::copyView(tarvik::Table& table, const tarvik::DBGrid& grid, QString
     ProgressSteps progress(*pb, total);
     int written = 0;
     // First, then Next until Eof, a page of records per read.
+    QString line;
     table.ForEachRecord([&](const tarvik::Record& record) {
-        appendLine(text, record, columns);
+        appendLine(text, line, record, columns);
         ++written;
         progress.written(written);
         if (written == kLinesBeforeReserving && total > written) {
@@ -223,7 +229,7 @@ void TForm10::copyView(tarvik::Table& table, const tarvik::DBGrid& grid, QString
 
     tarvik::KeyboardLayouts& layouts = tarvik::KeyboardLayouts::current();
     const QString startLayout = switchToRussianLayout(layouts);
-    tarvik::placeClipboardText(std::move(text));
+    tarvik::placeClipboardUtf8(std::move(text));
     switchBackTo(layouts, startLayout);
 
     table.GotoBookmark(current);

@@ -61,12 +61,17 @@ private:
 
 void placeClipboardText(QString text)
 {
+    QByteArray utf8 = text.toUtf8();
+    text = QString();  // the caller's text was moved in: freed before the clipboard takes its form
+    placeClipboardUtf8(std::move(utf8));
+}
+
+void placeClipboardUtf8(QByteArray utf8)
+{
     QClipboard* clipboard = qGuiApp ? QGuiApplication::clipboard() : nullptr;
     if (!clipboard)
         throw Error(QStringLiteral("Не удалось открыть буфер обмена"));
 
-    QByteArray utf8 = text.toUtf8();
-    text = QString();  // the caller's text was moved in: freed before the clipboard takes its form
     auto* data = new ClipboardText(std::move(utf8));  // Owned by the clipboard once set.
     clipboard->setMimeData(data);
 
