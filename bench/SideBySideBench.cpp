@@ -3,8 +3,9 @@
 // order's index where SQLite would sort), on the same file, in the same
 // process and run. The sides take turns step by step, each going first in
 // turn, and the ratio is taken round by round, so the load of other programs
-// on the machine falls on both sides alike. Prints a table per store size: program, raw, ratio
-// (medians over the rounds).
+// on the machine falls on both sides alike. Prints a table per store size:
+// program, raw and ratio as medians over the rounds, then the fastest round
+// of each side and their ratio.
 #include "bench/BenchStores.h"
 #include "bench/RawStore.h"
 #include "directory/Table.h"
@@ -225,7 +226,8 @@ QString figure(double seconds)
 void measure(const BenchStore& store)
 {
     std::printf("\n%d subscribers (%s)\n", store.size, qPrintable(store.path));
-    std::printf("%-52s %12s %12s %7s\n", "operation", "program", "raw", "ratio");
+    std::printf("%-52s %12s %12s %7s %12s %12s %7s\n", "operation", "program", "raw", "ratio", "best program",
+                "best raw", "ratio");
     for (const Operation& op : operations(store.path, store.size)) {
         std::vector<double> program, raw, ratios;
         bool sameRows = true;
@@ -254,8 +256,13 @@ void measure(const BenchStore& store)
             raw.push_back(r);
             ratios.push_back(p / r);
         }
-        std::printf("%-52s %12s %12s %6.1fx%s\n", op.name, qPrintable(figure(median(program))),
-                    qPrintable(figure(median(raw))), median(ratios), sameRows ? "" : "  (rows differ)");
+        // The fastest round of each side, what it costs when nothing else
+        // runs, beside the medians.
+        const double bestProgram = *std::min_element(program.begin(), program.end());
+        const double bestRaw = *std::min_element(raw.begin(), raw.end());
+        std::printf("%-52s %12s %12s %6.1fx %12s %12s %6.1fx%s\n", op.name, qPrintable(figure(median(program))),
+                    qPrintable(figure(median(raw))), median(ratios), qPrintable(figure(bestProgram)),
+                    qPrintable(figure(bestRaw)), bestProgram / bestRaw, sameRows ? "" : "  (rows differ)");
         std::fflush(stdout);
     }
 }
