@@ -1,10 +1,11 @@
 // Side by side: each data operation of the directory table beside the
 // cheapest plain SQLite statements that return the same rows (forcing the
 // order's index where SQLite would sort), on the same file, in the same
-// process and run. Rounds alternate which side goes first and the ratio is
-// taken round by round, so the load of other programs on the machine falls
-// on both sides alike. Prints a table per store size: program, raw, ratio
-// (medians over the rounds).
+// process and run. The sides take turns step by step, each going first in
+// turn, and the ratio is taken round by round, so the load of other programs
+// on the machine falls on both sides alike. Prints a table per store size:
+// program, raw and ratio as medians over the rounds, then the fastest round
+// of each side and their ratio.
 #include "bench/BenchStores.h"
 #include "bench/RawStore.h"
 #include "directory/Table.h"
@@ -25,7 +26,7 @@ namespace tarvik::bench {
 namespace {
 
 constexpr int kGridRows = 20;
-constexpr int kRounds = 5;
+constexpr int kRounds = 7;
 
 using Clock = std::chrono::steady_clock;
 
@@ -154,8 +155,12 @@ std::vector<Operation> operations(const QString& path, int size)
                        return std::vector<std::int64_t>{table->RecordCount()};
                    },
                    [path](int) {
+                       // The count the file keeps; count(*) over an index
+                       // where it keeps none (a store of an older build).
                        RawStore raw(path);
-                       return raw.rows("SELECT count(*) FROM Phones");
+                       std::vector<std::int64_t> kept = raw.rows(
+                           "SELECT (SELECT count(*) FROM sqlite_schema WHERE name = 'PhonesCount')");
+                       return raw.rows(kept.front() ? "SELECT n FROM PhonesCount" : "SELECT count(*) FROM Phones");
                    }});
 
     {
@@ -221,38 +226,43 @@ QString figure(double seconds)
 void measure(const BenchStore& store)
 {
     std::printf("\n%d subscribers (%s)\n", store.size, qPrintable(store.path));
-    std::printf("%-52s %12s %12s %7s\n", "operation", "program", "raw", "ratio");
+    std::printf("%-52s %12s %12s %7s %12s %12s %7s\n", "operation", "program", "raw", "ratio", "best program",
+                "best raw", "ratio");
     for (const Operation& op : operations(store.path, store.size)) {
         std::vector<double> program, raw, ratios;
         bool sameRows = true;
         for (int round = 0; round < kRounds; ++round) {
-            const int base = round * op.reps;
-            const auto runSide = [&](const std::function<std::vector<std::int64_t>(int)>& side) {
-                return secondsOf([&] {
-                           for (int k = 0; k < op.reps; ++k)
-                               side(base + k);
-                       }) /
-                       op.reps;
-            };
             if (round == 0) {
                 const std::vector<std::int64_t> mine = op.program(0), theirs = op.raw(0);
                 sameRows = std::set<std::int64_t>(mine.begin(), mine.end()) ==
                            std::set<std::int64_t>(theirs.begin(), theirs.end());
             }
+            // Step by step, each side first in turn, so that a burst of
+            // load falls on both sides alike.
             double p = 0, r = 0;
-            if (round % 2 == 0) {
-                p = runSide(op.program);
-                r = runSide(op.raw);
-            } else {
-                r = runSide(op.raw);
-                p = runSide(op.program);
+            for (int k = 0; k < op.reps; ++k) {
+                const int step = round * op.reps + k;
+                if (k % 2 == 0) {
+                    p += secondsOf([&] { op.program(step); });
+                    r += secondsOf([&] { op.raw(step); });
+                } else {
+                    r += secondsOf([&] { op.raw(step); });
+                    p += secondsOf([&] { op.program(step); });
+                }
             }
+            p /= op.reps;
+            r /= op.reps;
             program.push_back(p);
             raw.push_back(r);
             ratios.push_back(p / r);
         }
-        std::printf("%-52s %12s %12s %6.1fx%s\n", op.name, qPrintable(figure(median(program))),
-                    qPrintable(figure(median(raw))), median(ratios), sameRows ? "" : "  (rows differ)");
+        // The fastest round of each side, what it costs when nothing else
+        // runs, beside the medians.
+        const double bestProgram = *std::min_element(program.begin(), program.end());
+        const double bestRaw = *std::min_element(raw.begin(), raw.end());
+        std::printf("%-52s %12s %12s %6.1fx %12s %12s %6.1fx%s\n", op.name, qPrintable(figure(median(program))),
+                    qPrintable(figure(median(raw))), median(ratios), qPrintable(figure(bestProgram)),
+                    qPrintable(figure(bestRaw)), bestProgram / bestRaw, sameRows ? "" : "  (rows differ)");
         std::fflush(stdout);
     }
 }

@@ -59,12 +59,21 @@ void Table::Private::showLast()
     eof = true;
 }
 
+// Reads only the rows the window shows: those above the wanted row, then
+// the rest below; only near the end of the view, where too few come below,
+// more are read above.
 void Table::Private::arrangeAround(Record anchor, int wantedRow)
 {
     readAhead.drop();
     const int room = window.capacity() - 1;
-    const std::vector<Record> before = readBefore(&anchor, room);
-    const std::vector<Record> after = readAfter(&anchor, room);
+    const int above = std::clamp(wantedRow, 0, room);
+    std::vector<Record> before = readBefore(&anchor, above);
+    const std::vector<Record> after = readAfter(&anchor, room - int(before.size()));
+    const int missing = room - int(before.size()) - int(after.size());
+    if (missing > 0 && int(before.size()) == above) {
+        const std::vector<Record> more = readBefore(before.empty() ? &anchor : &before.back(), missing);
+        before.insert(before.end(), more.begin(), more.end());
+    }
     window.arrange(before, anchor, after, wantedRow);
 }
 

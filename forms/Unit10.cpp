@@ -57,23 +57,28 @@ void switchBackTo(tarvik::KeyboardLayouts& layouts, const QString& start)
 
 // A control character that another tool stored (a TAB, a line break) would
 // split the record's line or shift its columns: it is written as a blank.
-void appendValue(QString& text, const QString& value)
+void appendValue(QString& line, const QString& value)
 {
-    const qsizetype start = text.size();
-    text += value;
-    for (qsizetype i = start; i < text.size(); ++i) {
-        if (text.at(i).category() == QChar::Other_Control)
-            text[i] = u' ';
+    const qsizetype start = line.size();
+    line += value;
+    for (qsizetype i = start; i < line.size(); ++i) {
+        if (line.at(i).category() == QChar::Other_Control)
+            line[i] = u' ';
     }
 }
 
-void appendLine(QString& text, const tarvik::Record& record, const std::vector<tarvik::FieldId>& columns)
+// The text is built as UTF-8, the form the clipboard keeps, a line at a
+// time through `line`: half the memory of a QString, and no second copy.
+void appendLine(QByteArray& text, QString& line, const tarvik::Record& record,
+                const std::vector<tarvik::FieldId>& columns)
 {
+    line.clear();
     for (const tarvik::FieldId field : columns) {
-        appendValue(text, tarvik::textOf(record[field]));
-        text += QLatin1Char('\t');
+        appendValue(line, tarvik::textOf(record[field]));
+        line += QLatin1Char('\t');
     }
-    text += kLineEnd;
+    line += kLineEnd;
+    text += line.toUtf8();
 }
 
 // Moves the bar only when its percentage changes: a repaint per record would
@@ -190,7 +195,7 @@ void TForm10::Button1Click()
     if (!Form1 || !Form1->DBGrid1)
         return;
     tarvik::DBGrid& grid = *Form1->DBGrid1;
-    QString text = titleLine(grid);
+    QByteArray text = titleLine(grid).toUtf8();
 
     tarvik::Table* table = grid.GetDataSource() ? grid.GetDataSource()->DataSet() : nullptr;
     if (!table || !table->Active()) {
@@ -221,7 +226,7 @@ void TForm10::showAnsweredQuestionGone()
     repaint();
 }
 
-void TForm10::copyView(tarvik::Table& table, const tarvik::DBGrid& grid, QString& text)
+void TForm10::copyView(tarvik::Table& table, const tarvik::DBGrid& grid, QByteArray& text)
 {
     std::vector<tarvik::FieldId> columns;
     for (int column = 0; column < grid.columnCount(); ++column)
@@ -234,8 +239,9 @@ void TForm10::copyView(tarvik::Table& table, const tarvik::DBGrid& grid, QString
     ProgressSteps progress(*pb, total);
     int written = 0;
     // First, then Next until Eof, a page of records per read.
+    QString line;
     table.ForEachRecord([&](const tarvik::Record& record) {
-        appendLine(text, record, columns);
+        appendLine(text, line, record, columns);
         ++written;
         progress.written(written);
         if (written == kLinesBeforeReserving && total > written) {
@@ -246,7 +252,7 @@ void TForm10::copyView(tarvik::Table& table, const tarvik::DBGrid& grid, QString
 
     tarvik::KeyboardLayouts& layouts = tarvik::KeyboardLayouts::current();
     const QString startLayout = switchToRussianLayout(layouts);
-    tarvik::placeClipboardText(text);
+    tarvik::placeClipboardUtf8(std::move(text));
     switchBackTo(layouts, startLayout);
 
     table.GotoBookmark(current);

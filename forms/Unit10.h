@@ -38,7 +38,7 @@ private:
     void setProgressMaximum(int maximum);
     void showAnsweredQuestionGone();
     // Steps 6 to 12 of the export, run while the grid is hidden.
-    void copyView(tarvik::Table& table, const tarvik::DBGrid& grid, QString& text);
+    void copyView(tarvik::Table& table, const tarvik::DBGrid& grid, QByteArray& text);
 
     bool placed_ = false;  // centred over the main window at the first showing
 };

@@ -7,6 +7,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <limits>
 #include <map>
 #include <optional>
 #include <tuple>
@@ -163,6 +164,12 @@ void foldFunction(sqlite3_context* context, int, sqlite3_value** argv)
     const auto* data = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
     const QByteArray folded = foldCase(QString::fromUtf8(data, sqlite3_value_bytes(argv[0]))).toUtf8();
     sqlite3_result_text(context, folded.constData(), int(folded.size()), SQLITE_TRANSIENT);
+}
+
+void spentFunction(sqlite3_context* context, int, sqlite3_value**)
+{
+    auto* budget = static_cast<WalkBudget*>(sqlite3_user_data(context));
+    sqlite3_result_int(context, ++budget->looked > budget->limit ? 1 : 0);
 }
 
 }  // namespace
@@ -328,8 +335,14 @@ const std::vector<WalkPart>& walkTexts(const QString& columns, Order order, bool
     return remembered.emplace(shape, std::move(parts)).first->second;
 }
 
+// The test of a walk: nothing for no filter.
+SqlQuery testOf(const Condition* filter)
+{
+    return filter && !alwaysTrue(*filter) ? condition(*filter) : SqlQuery{};
+}
+
 // A read of `columns` (their values bound first) along `order`'s index from
-// `from`, with `filter` tested on the way and "LIMIT ?" at the end when
+// `from`, with `test` tested on the way and "LIMIT ?" at the end when
 // `limited`.
 //
 // SQLite seeks by a row value only over plain columns, and several keys are
@@ -338,11 +351,8 @@ const std::vector<WalkPart>& walkTexts(const QString& columns, Order order, bool
 // record's street, then the streets beyond). Read one after the other they
 // continue the order.
 std::vector<SqlQuery> walk(const SqlQuery& columns, Order order, const Record* from, Direction direction,
-                           const Condition* filter, bool limited)
+                           const SqlQuery& test, bool limited)
 {
-    SqlQuery test;
-    if (filter && !alwaysTrue(*filter))
-        test = condition(*filter);
     const std::vector<WalkPart>& texts =
         walkTexts(columns.sql, order, from != nullptr, direction, test.sql, limited);
     const std::vector<QVariant> values = from ? orderKeyValues(order, *from) : std::vector<QVariant>{};
@@ -364,19 +374,17 @@ std::vector<SqlQuery> walk(const SqlQuery& columns, Order order, const Record* f
 
 std::vector<SqlQuery> page(Order order, const Record* from, Direction direction, const Condition* filter)
 {
-    return walk({recordColumns(), {}}, order, from, direction, filter, true);
+    return walk({recordColumns(), {}}, order, from, direction, testOf(filter), true);
 }
 
 std::vector<SqlQuery> orderIds(Order order, const Record* from, Direction direction, const Condition* filter)
 {
     const std::optional<Condition> narrowing = filter ? indexPart(order, *filter) : std::nullopt;
-    return walk({QStringLiteral("id"), {}}, order, from, direction, narrowing ? &*narrowing : nullptr, false);
+    return walk({QStringLiteral("id"), {}}, order, from, direction, testOf(narrowing ? &*narrowing : nullptr), false);
 }
 
 std::vector<SqlQuery> testedPage(Order order, const Record* from, Direction direction, const Condition& filter)
 {
-    SqlQuery columns = condition(filter);
-    columns.sql = QStringLiteral("%1, (%2)").arg(recordColumns(), columns.sql);
     // Only a part that the index seeks by bounds the entries skipped
     // unseen; any other part is tested on the rows, where they are counted.
     std::optional<Condition> narrowing = indexPart(order, filter);
@@ -387,7 +395,13 @@ std::vector<SqlQuery> testedPage(Order order, const Record* from, Direction dire
     if (narrowing && std::none_of(narrowing->children.begin(), narrowing->children.end(),
                                   [leading](const Condition& c) { return c.comparison.field == leading; }))
         narrowing.reset();
-    return walk(columns, order, from, direction, narrowing ? &*narrowing : nullptr, false);
+    // A row that fails the filter is counted against the budget, and the
+    // row at which the budget is spent comes out to tell it.
+    SqlQuery test = testOf(narrowing ? &*narrowing : nullptr);
+    const SqlQuery passes = condition(filter);
+    appendAnd(test, QStringLiteral("((%1) OR tarvik_spent())").arg(passes.sql));
+    test.params.insert(test.params.end(), passes.params.begin(), passes.params.end());
+    return walk({recordColumns(), {}}, order, from, direction, test, false);
 }
 
 std::optional<Condition> seekPart(Order order, const Condition& condition)
@@ -508,8 +522,12 @@ QString update(const std::vector<FieldId>& changed)
     return QStringLiteral("UPDATE Phones SET %1 WHERE id = ?").arg(assignments.join(QStringLiteral(", ")));
 }
 
-void registerFunctions(sqlite3* db)
+void registerFunctions(sqlite3* db, WalkBudget* budget)
 {
+    thread_local WalkBudget neverSpent{0, std::numeric_limits<int>::max()};
+    // Not deterministic: SQLite must call it on every row it tests.
+    sqlite3_create_function_v2(db, "tarvik_spent", 0, SQLITE_UTF8, budget ? budget : &neverSpent, spentFunction,
+                               nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "tarvik_fold", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
                                nullptr, foldFunction, nullptr, nullptr, nullptr);
 }

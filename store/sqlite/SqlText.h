@@ -48,11 +48,11 @@ SqlQuery condition(const Condition& condition);
 // the way: queries to run one after the other, each taking up where the one
 // before ran out. Each ends in "LIMIT ?", the count to bind after its values.
 std::vector<SqlQuery> page(Order order, const Record* from, Direction direction, const Condition* filter);
-// The same read without a limit, every record of the order's index in turn
-// (narrowed only by the comparisons of indexPart() when the index seeks by
-// one of them), with a
-// last column after recordColumns() telling whether it passes `filter`: a
-// walk that the caller can stop after a number of rows, matching or not.
+// The same read without a limit, testing `filter` on every record of the
+// order's index in turn (narrowed only by the comparisons of indexPart() when
+// the index seeks by one of them). Each record failing it counts against the
+// connection's WalkBudget; the record at which the budget is spent comes out
+// as well, after which the caller stops.
 std::vector<SqlQuery> testedPage(Order order, const Record* from, Direction direction, const Condition& filter);
 // The first record of `order` satisfying `condition`; SQLite picks the index.
 SqlQuery first(Order order, const Condition& condition);
@@ -84,8 +84,16 @@ QString insert();
 // of the record whose id is bound last; every other column stays as stored.
 QString update(const std::vector<FieldId>& changed);
 
-// Registers tarvik_fold(text), foldCase() for SQL, on a connection.
-void registerFunctions(sqlite3* db);
+// How many rows a tested walk (testedPage()) has looked at in vain, and
+// how many it may.
+struct WalkBudget {
+    int looked = 0;
+    int limit = 0;
+};
+
+// Registers tarvik_fold(text), foldCase() for SQL, and tarvik_spent(), which
+// counts a row against `budget` (none: a budget never spent), on a connection.
+void registerFunctions(sqlite3* db, WalkBudget* budget = nullptr);
 
 }  // namespace sqlText
 }  // namespace tarvik

@@ -175,15 +175,14 @@ std::optional<std::vector<Record>> SqliteStore::readWithinBudget(Order order, co
                                                                  int limit)
 {
     std::vector<Record> rows;
-    int looked = 0;
+    walkBudget_ = {0, kWalkBudget};
     for (const SqlQuery& part : sqlText::testedPage(order, from, direction, filter)) {
         SqliteStatement statement = connection_->prepare(part.sql);
         statement.bindAll(part.params);
         while (int(rows.size()) < limit && statement.step()) {
-            if (++looked > kWalkBudget)
+            if (walkBudget_.looked > walkBudget_.limit)
                 return std::nullopt;
-            if (statement.int64(recordColumns::kColumnCount) != 0)
-                rows.push_back(recordColumns::read(statement, connection_->path(), valueFaults_));
+            rows.push_back(recordColumns::read(statement, connection_->path(), valueFaults_));
         }
         if (int(rows.size()) >= limit)
             break;

@@ -68,6 +68,7 @@ SqliteStore::SqliteStore(const QString& path, Access access)
     }
     readOnly_ = access == Access::ReadOnly || connection_->readOnly();
     keepsCount_ = sqliteSchema::keepsCount(*connection_);
+    sqlText::registerFunctions(connection_->handle(), &walkBudget_);
 }
 
 SqliteStore::~SqliteStore()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/sqlite/SqlText.h"
 #include "store/Store.h"
 #include "store/sqlite/OrderedKeys.h"
 
@@ -109,6 +110,7 @@ private:
     bool readOnly_ = false;
     bool lockHeld_ = false;
     bool keepsCount_ = false;  // the file keeps its record count (PhonesCount)
+    sqlText::WalkBudget walkBudget_;  // of the tested walk under way
     std::uint64_t ownWrites_ = 0;
     std::vector<std::unique_ptr<FilterPlan>> plans_;  // most recent first
     std::unique_ptr<OrderedKeys> sample_;

@@ -27,6 +27,25 @@ TEST(Clipboard, TextIsPlacedAsUtf8AndAsWindows1251)
     EXPECT_TRUE(cp1251.endsWith("\xA8\xCB\xCA\xC8\xCD \xC0.\xC1. \xB9 5 \x88\t\r\n"));
 }
 
+// The second form is encoded in pieces of a megabyte: characters of two
+// and three bytes fall across the pieces' edges.
+TEST(Clipboard, ALongTextIsEncodedWholeInBothForms)
+{
+    QString text;
+    for (int line = 0; text.size() < 1200000; ++line)
+        text += QStringLiteral("%1\tЁЛКИН А.Б. № %2 €\t\r\n").arg(line).arg(line % 7);
+    placeClipboardText(text);
+    const QMimeData* placed = QGuiApplication::clipboard()->mimeData();
+    ASSERT_NE(placed, nullptr);
+    EXPECT_EQ(placed->text(), text);
+    const QByteArray cp1251 = placed->data(QStringLiteral("text/plain;charset=windows-1251"));
+    ASSERT_EQ(cp1251.size(), text.size());
+    EXPECT_EQ(QString::fromUtf8(placed->data(QStringLiteral("text/plain"))), text);
+    EXPECT_EQ(cp1251.count('\xB9'), text.count(u'№'));
+    EXPECT_EQ(cp1251.count('\x88'), text.count(u'€'));
+    EXPECT_EQ(cp1251.count('\xA8'), text.count(u'Ё'));
+}
+
 TEST(Clipboard, EmptyTextReplacesWhatWasThere)
 {
     placeClipboardText(QStringLiteral("прежнее"));
