@@ -46,6 +46,11 @@ BulkWriter::BulkWriter(const QString& path)
     }
 }
 
+QString BulkWriter::location() const
+{
+    return connection_->path();
+}
+
 BulkWriter::~BulkWriter()
 {
     if (!finished_ && !sqlite3_get_autocommit(connection_->handle()))

@@ -19,7 +19,12 @@ struct CheckReport {
 // number and text columns, and the key columns FIO_key and Ul_key against the
 // fold of FIO and Ul. With `repair`, stale key columns are recomputed in one
 // transaction: the only change the tool ever makes to an existing store.
-// A file that cannot be opened at all raises the store's error.
+// A file that cannot be opened at all raises the store's error. A server
+// directory is checked by checkServerStore().
 CheckReport checkStore(const QString& path, bool repair);
+
+// The report's line for `count` records whose key columns are stale, naming
+// the ids of the first of them.
+QString staleKeysFinding(std::size_t count, const QStringList& firstIds);
 
 }  // namespace tarvik::phonesdb
