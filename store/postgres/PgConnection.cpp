@@ -109,6 +109,28 @@ PgResult PgConnection::exec(const QString& sql)
     return checked(PQexec(conn_, sql.toUtf8().constData()));
 }
 
+namespace {
+
+// Values in libpq's text form; a null pointer for a blank.
+struct TextParams {
+    explicit TextParams(const std::vector<QVariant>& params)
+    {
+        texts.reserve(params.size());
+        for (const QVariant& param : params) {
+            if (param.isNull()) {
+                values.push_back(nullptr);
+                continue;
+            }
+            texts.push_back(param.toString().toUtf8());
+            values.push_back(texts.back().constData());
+        }
+    }
+    std::vector<QByteArray> texts;
+    std::vector<const char*> values;
+};
+
+}  // namespace
+
 PgResult PgConnection::run(const QString& sql, const std::vector<QVariant>& params)
 {
     ensureConnected();
@@ -118,20 +140,17 @@ PgResult PgConnection::run(const QString& sql, const std::vector<QVariant>& para
         checked(PQprepare(conn_, name.constData(), sql.toUtf8().constData(), 0, nullptr));
         it = prepared_.emplace(sql, name).first;
     }
-    std::vector<QByteArray> texts;
-    std::vector<const char*> values;
-    texts.reserve(params.size());
-    values.reserve(params.size());
-    for (const QVariant& param : params) {
-        if (param.isNull()) {
-            values.push_back(nullptr);
-            continue;
-        }
-        texts.push_back(param.toString().toUtf8());
-        values.push_back(texts.back().constData());
-    }
-    return checked(PQexecPrepared(conn_, it->second.constData(), int(values.size()), values.data(), nullptr,
-                                  nullptr, 0));
+    const TextParams bound(params);
+    return checked(PQexecPrepared(conn_, it->second.constData(), int(bound.values.size()), bound.values.data(),
+                                  nullptr, nullptr, 0));
+}
+
+PgResult PgConnection::runOnce(const QString& sql, const std::vector<QVariant>& params)
+{
+    ensureConnected();
+    const TextParams bound(params);
+    return checked(PQexecParams(conn_, sql.toUtf8().constData(), int(bound.values.size()), nullptr,
+                                bound.values.data(), nullptr, nullptr, 0));
 }
 
 std::uint64_t PgConnection::notificationsArrived()

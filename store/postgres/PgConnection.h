@@ -52,6 +52,10 @@ public:
     // Runs `sql` with `params` bound ($1, $2, …), prepared on first use.
     PgResult run(const QString& sql, const std::vector<QVariant>& params = {});
 
+    // Runs `sql` once, unprepared: one round trip for a statement that
+    // is not run again (the structure check at opening).
+    PgResult runOnce(const QString& sql, const std::vector<QVariant>& params = {});
+
     // Counts the change notifications that have arrived, reading what the
     // socket holds without asking the server.
     std::uint64_t notificationsArrived();

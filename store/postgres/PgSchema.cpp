@@ -21,7 +21,7 @@ constexpr ColumnDefinition kColumns[] = {
     {"Ndd", "text"},   {"FIO_key", "text"}, {"Ul_key", "text"},
 };
 
-constexpr const char* kIndexes[] = {"iPrimary", "iPhone", "iName", "iAddr"};
+constexpr const char* kIndexes[] = {"iPrimary", "iPhone", "iName", "iAddr", "iHouse", "iFlat"};
 
 }  // namespace
 
@@ -58,13 +58,18 @@ QString createSql()
            indexesSql();
 }
 
+// Besides the orders' indexes, the house and the flat number have one each,
+// so that a filter on them alone, or with a name prefix, is met by probing
+// (and intersecting) indexes rather than by walking the table.
 QString indexesSql()
 {
     return QStringLiteral(
         "CREATE INDEX iPrimary ON Phones ((COALESCE(N,-4294967296)), id);"
         "CREATE INDEX iPhone ON Phones ((COALESCE(NT,-4294967296)), id);"
         "CREATE INDEX iName ON Phones (FIO_key, id);"
-        "CREATE INDEX iAddr ON Phones (Ul_key, (COALESCE(Ndo,-4294967296)), (COALESCE(Nko,-4294967296)), id);");
+        "CREATE INDEX iAddr ON Phones (Ul_key, (COALESCE(Ndo,-4294967296)), (COALESCE(Nko,-4294967296)), id);"
+        "CREATE INDEX iHouse ON Phones ((COALESCE(Ndo,-4294967296)));"
+        "CREATE INDEX iFlat ON Phones ((COALESCE(Nko,-4294967296)));");
 }
 
 QString dropIndexesSql()
@@ -81,7 +86,7 @@ void check(PgConnection& connection)
     const auto malformed = [&](const QString& detail) {
         return Error(storeMessage::malformedTable(location, detail));
     };
-    const PgResult columns = connection.run(QStringLiteral(
+    const PgResult columns = connection.runOnce(QStringLiteral(
         "SELECT a.attname, format_type(a.atttypid, a.atttypmod), a.attnotnull, a.atthasdef, "
         "COALESCE((SELECT collname FROM pg_collation WHERE oid = a.attcollation), '') "
         "FROM pg_attribute a WHERE a.attrelid = to_regclass('phones') AND a.attnum > 0 AND NOT a.attisdropped"));
@@ -111,7 +116,7 @@ void check(PgConnection& connection)
             throw malformed(QStringLiteral("лишнее обязательное поле %1").arg(it.key()));
     }
 
-    const PgResult constraints = connection.run(QStringLiteral(
+    const PgResult constraints = connection.runOnce(QStringLiteral(
         "SELECT c.contype, a.attname FROM pg_constraint c "
         "JOIN pg_attribute a ON a.attrelid = c.conrelid AND a.attnum = c.conkey[1] "
         "WHERE c.conrelid = to_regclass('phones') AND c.contype IN ('p', 'u') AND cardinality(c.conkey) = 1"));
@@ -126,7 +131,7 @@ void check(PgConnection& connection)
     if (!numberUnique)
         throw malformed(QStringLiteral("номер N не объявлен уникальным"));
 
-    const PgResult indexes = connection.run(QStringLiteral(
+    const PgResult indexes = connection.runOnce(QStringLiteral(
         "SELECT c.relname FROM pg_index i JOIN pg_class c ON c.oid = i.indexrelid "
         "WHERE i.indrelid = to_regclass('phones')"));
     QStringList found;
@@ -136,7 +141,7 @@ void check(PgConnection& connection)
         if (!found.contains(QString::fromLatin1(index).toLower()))
             throw malformed(QStringLiteral("нет индекса %1").arg(QLatin1String(index)));
     }
-    const PgResult counted = connection.run(QStringLiteral("SELECT to_regclass('phones_count') IS NOT NULL"));
+    const PgResult counted = connection.runOnce(QStringLiteral("SELECT to_regclass('phones_count') IS NOT NULL"));
     if (counted.text(0, 0) != u"t")
         throw malformed(QStringLiteral("нет таблицы счёта записей Phones_count"));
 }

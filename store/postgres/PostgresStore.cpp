@@ -42,7 +42,7 @@ QVariant integerValue(const PgResult& result, int row, int column, const QString
 PostgresStore::PostgresStore(const QString& conninfo) : connection_(std::make_unique<PgConnection>(conninfo))
 {
     pgSchema::check(*connection_);
-    const PgResult rights = connection_->run(QStringLiteral("SELECT has_table_privilege('phones', 'UPDATE')"));
+    const PgResult rights = connection_->runOnce(QStringLiteral("SELECT has_table_privilege('phones', 'UPDATE')"));
     readOnly_ = rights.text(0, 0) != u"t";
 }
 

@@ -195,25 +195,36 @@ TEST_F(ServerStore, NoMessageShowsThePassword)
     EXPECT_FALSE(shownLocation(QStringLiteral("host=x password=Secret42 dbname=p")).contains(QStringLiteral("Secret")));
 }
 
-TEST(ServerStorePlans, APrefixFilterInAnotherOrderProbesTheNameIndex)
+// A filter that matches little must be found out by probing an index, not by
+// walking one order's index (or the table) testing every row.
+TEST(ServerStorePlans, NarrowFiltersInAnyOrderProbeAnIndex)
 {
     SKIP_WITHOUT_SERVER(Engine::Server);
     EngineStore temp(Engine::Server);
     temp.createWith(fixtureRecords(20000, 3));
     PgConnection connection(temp.location());
-    for (const QString& prefix : {QStringLiteral("ЯКОВ"), QStringLiteral("НИКОГО")}) {
-        const Condition filter = textPrefix(FieldId::FIO, prefix, true);
-        for (Order order : {Order::Primary, Order::Phone, Order::Address}) {
-            const PgQuery page = pgSql::page(order, nullptr, Direction::Forward, &filter, 20);
+    struct Case {
+        Condition filter;
+        QString probed;  // the index a filter matching nothing is found out through
+    };
+    const Case cases[] = {
+        {textPrefix(FieldId::FIO, QStringLiteral("ЯКОВ"), true), QString()},
+        {textPrefix(FieldId::FIO, QStringLiteral("НИКОГО"), true), QStringLiteral("iname")},
+        {textPrefix(FieldId::Ul, QStringLiteral("НИКАКАЯ")), QStringLiteral("iaddr")},
+        {numberEquals(FieldId::Ndo, 999), QStringLiteral("ihouse")},
+        {numberEquals(FieldId::Nko, 999), QStringLiteral("iflat")},
+    };
+    for (const Case& c : cases) {
+        for (Order order : kOrders) {
+            const PgQuery page = pgSql::page(order, nullptr, Direction::Forward, &c.filter, 20);
             const PgResult plan = connection.run(QStringLiteral("EXPLAIN ") + page.sql, page.params);
             QString text;
             for (int row = 0; row < plan.rows(); ++row)
                 text += plan.text(row, 0) + u'\n';
-            EXPECT_FALSE(text.contains(QStringLiteral("Seq Scan"))) << text.toStdString();
-            // Dense matches may walk the order's own index; none at all must
-            // be found out through the name index, not by a walk.
-            if (prefix == u"НИКОГО") {
-                EXPECT_TRUE(text.contains(QStringLiteral("iname"))) << orderName(order) << "\n" << text.toStdString();
+            const std::string what = describe(c.filter) + " in " + orderName(order) + "\n" + text.toStdString();
+            EXPECT_FALSE(text.contains(QStringLiteral("Seq Scan"))) << what;
+            if (!c.probed.isEmpty()) {
+                EXPECT_TRUE(text.contains(c.probed)) << what;
             }
         }
     }

@@ -78,7 +78,7 @@ CheckReport checkServerStore(const QString& conninfo, bool repair)
     report.lines << QStringLiteral("сервер: %1").arg(connection.location());
     try {
         pgSchema::check(connection);
-        report.lines << QStringLiteral("структура: таблица Phones, 11 столбцов, индексы iPrimary, iPhone, iName, iAddr — в порядке");
+        report.lines << QStringLiteral("структура: таблица Phones, 11 столбцов, индексы iPrimary, iPhone, iName, iAddr, iHouse, iFlat — в порядке");
     } catch (const Error& error) {
         fault(report, QStringLiteral("структура: ") + error.message());
         return report;
