@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
+#include <algorithm>
 #include <random>
 #include <thread>
 
@@ -26,6 +26,7 @@ constexpr int kSeconds = 8;
 constexpr int kAnswerMs = 10000;  // a desk silent for this long hangs
 
 struct DeskTally {
+    std::vector<qint64> postMicroseconds;  // each post as the desk saw it, shell round trip included
     int posted = 0;
     int refused = 0;
     QStringList faults;
@@ -91,7 +92,10 @@ void work(const QString& store, unsigned seed, DeskTally& tally)
         }
         const int counter = desk.ask(QStringLiteral("get\tComment")).toInt();
         desk.ask(QStringLiteral("set\tComment\t%1").arg(counter + 1));
+        QElapsedTimer posting;
+        posting.start();
         const QString post = desk.ask(QStringLiteral("post"));
+        tally.postMicroseconds.push_back(posting.nsecsElapsed() / 1000);
         if (post == u"ok")
             ++tally.posted;
         else
@@ -116,7 +120,9 @@ TEST(SeveralDesks, TwentyShellsLoseNoUpdateAndAreRefusedOnlyWithTheLockMessage)
 
     int posted = 0;
     int refused = 0;
+    std::vector<qint64> postTimes;
     for (const DeskTally& tally : tallies) {
+        postTimes.insert(postTimes.end(), tally.postMicroseconds.begin(), tally.postMicroseconds.end());
         EXPECT_TRUE(tally.faults.isEmpty()) << tally.faults.join(u'\n').toStdString();
         posted += tally.posted;
         refused += tally.refused;
@@ -135,25 +141,58 @@ TEST(SeveralDesks, TwentyShellsLoseNoUpdateAndAreRefusedOnlyWithTheLockMessage)
     }
     EXPECT_EQ(counted, posted) << "lost updates; refusals: " << refused;
     EXPECT_GT(posted, kDesks);
+    // Reported for the benchmarks' record, not held to a limit here.
+    std::sort(postTimes.begin(), postTimes.end());
+    if (!postTimes.empty())
+        RecordProperty("post_p99_us", int(postTimes[postTimes.size() * 99 / 100]));
     RecordProperty("posted", posted);
     RecordProperty("refused", refused);
 }
 
+// A server of the test's own (scripts/test-postgres around a process that
+// waits for its input to close), so that restarting it disturbs no other test.
+class OwnServer {
+public:
+    OwnServer()
+    {
+        server_.start(QStringLiteral("bash"),
+                      {QStringLiteral(TARVIK_SOURCE_DIR "/scripts/test-postgres"), QStringLiteral("sh"),
+                       QStringLiteral("-c"),
+                       QStringLiteral("printf '%s\\n%s\\n' \"$TARVIK_TEST_POSTGRES\" \"$TARVIK_TEST_POSTGRES_RESTART\"; "
+                                      "cat >/dev/null")});
+        for (QString* line : {&conninfo, &restart}) {
+            while (!server_.canReadLine() && server_.waitForReadyRead(60000)) {
+            }
+            *line = QString::fromUtf8(server_.readLine()).trimmed();
+        }
+    }
+    ~OwnServer()
+    {
+        server_.closeWriteChannel();
+        if (!server_.waitForFinished(60000))
+            server_.kill();
+    }
+
+    QString conninfo;
+    QString restart;  // a shell command
+
+private:
+    QProcess server_;
+};
+
 TEST(ServerRestart, TheNextCommandReconnectsAndNothingCommittedIsLost)
 {
     SKIP_WITHOUT_SERVER(Engine::Server);
-    const QString restart = qEnvironmentVariable("TARVIK_TEST_POSTGRES_RESTART");
-    if (restart.isEmpty())
-        GTEST_SKIP() << "the test server cannot be restarted (TARVIK_TEST_POSTGRES_RESTART is unset)";
-    storetest::EngineStore temp(Engine::Server);
-    const ToolRun sample = runPhonesdb({QStringLiteral("sample"), QStringLiteral("--db"), temp.location(),
+    const OwnServer server;
+    ASSERT_FALSE(server.conninfo.isEmpty()) << "the test's own server did not start";
+    const ToolRun sample = runPhonesdb({QStringLiteral("sample"), QStringLiteral("--db"), server.conninfo,
                                         QStringLiteral("--count"), QStringLiteral("50")});
     ASSERT_EQ(sample.exitCode, 0) << sample.err.toStdString();
     const auto restartServer = [&] {
-        ASSERT_EQ(QProcess::execute(QStringLiteral("sh"), {QStringLiteral("-c"), restart}), 0);
+        ASSERT_EQ(QProcess::execute(QStringLiteral("sh"), {QStringLiteral("-c"), server.restart}), 0);
     };
 
-    Desk desk(temp.location());
+    Desk desk(server.conninfo);
     ASSERT_EQ(desk.ask(QStringLiteral("open")), u"ok");
     ASSERT_EQ(desk.ask(QStringLiteral("edit")), u"ok");
     ASSERT_EQ(desk.ask(QStringLiteral("set\tComment\tзаписано")), u"ok");
