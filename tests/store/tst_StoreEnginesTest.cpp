@@ -3,6 +3,7 @@
 // desk, lost connections, plans that probe the orders' indexes.
 #include "support/EngineStore.h"
 #include "StoreFixture.h"
+#include "store/StoreName.h"
 #include "store/postgres/PgSql.h"
 
 #include <QElapsedTimer>
@@ -27,6 +28,38 @@ std::vector<std::int64_t> readAll(Store& store, Order order, Direction direction
             return ids;
         from = rows.back();
     }
+}
+
+TEST(StoreName, TellsAServerConnectionStringFromAFilePath)
+{
+    const struct {
+        const char* location;
+        bool server;
+    } cases[] = {
+        {"postgresql://clerk@db.town.local/tarvik?sslmode=verify-full", true},
+        {"postgres://db/tarvik", true},
+        {"host=/run/postgresql dbname=tarvik", true},
+        {"  dbname = tarvik", true},
+        {"service=tarvik", true},
+        {"/home/clerk/.local/share/tarvik/phones.sqlite", false},
+        {"phones.sqlite", false},
+        {"/data/a=b.sqlite", false},
+        {"./host=x", false},
+        {"C:/postgresql://x", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(namesServerStore(QString::fromUtf8(c.location)), c.server) << c.location;
+}
+
+TEST(StoreName, AShownServerLocationNeverHoldsThePassword)
+{
+    for (const char* location : {"postgresql://clerk:Secret42@db/tarvik", "host=db password=Secret42 dbname=tarvik",
+                                 "postgresql://clerk@db/tarvik?password=Secret42"}) {
+        const QString shown = shownLocation(QString::fromUtf8(location));
+        EXPECT_FALSE(shown.contains(QStringLiteral("Secret42"))) << shown.toStdString();
+        EXPECT_TRUE(shown.contains(QStringLiteral("dbname=tarvik"))) << shown.toStdString();
+    }
+    EXPECT_EQ(shownLocation(QStringLiteral("/data/phones.sqlite")), QStringLiteral("/data/phones.sqlite"));
 }
 
 class StoreEngines : public ::testing::TestWithParam<Engine> {};
