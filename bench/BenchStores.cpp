@@ -18,7 +18,14 @@ QString scratchFolder()
 std::vector<BenchStore> benchStores()
 {
     const QString cache = qEnvironmentVariable("TARVIK_BENCH_STORES");
+    const QString server = qEnvironmentVariable("TARVIK_BENCH_SERVER");
     std::vector<BenchStore> stores;
+    if (!server.isEmpty()) {
+        // bench/run-server fills one schema per size on its private server.
+        for (int size : {1000, 100000, 1000000})
+            stores.push_back({size, server + QStringLiteral(" options='-csearch_path=phones_%1'").arg(size)});
+        return stores;
+    }
     if (!cache.isEmpty()) {
         for (int size : {1000, 100000, 1000000, 10000000}) {
             const QString path = QDir(cache).filePath(QStringLiteral("phones-%1.sqlite").arg(size));

@@ -12,7 +12,8 @@ struct BenchStore {
 
 // The stores to measure: $TARVIK_BENCH_STORES/phones-<size>.sqlite for each
 // size there (bench/run makes them with `phonesdb sample`); without it,
-// small stores generated into a temporary folder for a quick run.
+// small stores generated into a temporary folder for a quick run. With
+// $TARVIK_BENCH_SERVER, the server directories that bench/run-server made.
 std::vector<BenchStore> benchStores();
 
 // A folder for stores the benchmarks write; removed at exit.

@@ -160,6 +160,7 @@ void Table::OpenOn(std::unique_ptr<Store> store)
     d->index = index;
     d->lookupPath.drop();
     try {
+        d->seenChanges = d->store->changeCounter();
         d->showFirst();
     } catch (...) {
         d->store.reset();

@@ -84,6 +84,11 @@ public:
     std::optional<Bookmark> GetBookmark() const;
     void GotoBookmark(const std::optional<Bookmark>& bookmark);
     void Refresh();
+    // Refreshes while browsing when the stored data changed since it last
+    // looked (another desk's or program's write), keeping the current record
+    // where it still is. Polled by the main window's clock; a failure is
+    // left for the user's next action to report, so it returns false.
+    bool RefreshIfChanged();
     // Visits every record of the view in its order, reading the store a page
     // at a time (an export of a million records), and leaves the table as
     // First and Next until Eof would: at the last record with Eof set.

@@ -240,6 +240,22 @@ void Table::Refresh()
     d->notifyView();
 }
 
+bool Table::RefreshIfChanged()
+{
+    if (!d->store || d->state != TableState::Browse)
+        return false;
+    try {
+        const std::uint64_t changes = d->store->changeCounter();
+        if (changes == d->seenChanges)
+            return false;
+        d->seenChanges = changes;
+        Refresh();
+        return true;
+    } catch (const Error&) {
+        return false;
+    }
+}
+
 // ---- The window for a bound grid --------------------------------------------
 
 void Table::SetWindowSize(int rows)

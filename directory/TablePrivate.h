@@ -34,6 +34,7 @@ struct Table::Private {
     // Records past the window's last row that Next serves from; dropped
     // whenever the window is rebuilt.
     ReadAhead readAhead;
+    std::uint64_t seenChanges = 0;  // the store's change counter when the view was last brought up to date
     // The record being edited or inserted, with the values assigned so far.
     std::optional<Record> pending;
     // The record being edited as it was read when the edit began: Post writes

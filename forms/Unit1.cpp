@@ -58,6 +58,7 @@ TForm1::TForm1(QWidget* parent)
                 return;
             }
             showTime();
+            Table1->RefreshIfChanged();  // another desk's changes show in the grid
         });
 
         FormCreate();

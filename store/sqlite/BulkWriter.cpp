@@ -51,6 +51,11 @@ BulkWriter::BulkWriter(const QString& path)
     }
 }
 
+QString BulkWriter::location() const
+{
+    return connection_->path();
+}
+
 BulkWriter::~BulkWriter()
 {
     if (!finished_ && !sqlite3_get_autocommit(connection_->handle()))

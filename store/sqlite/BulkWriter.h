@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/BulkLoad.h"
 #include "store/Record.h"
 
 #include <QString>
@@ -13,22 +14,21 @@ class SqliteConnection;
 // Loads many records into an existing SQLite store in one transaction: after
 // finish() all of them are stored, after any failure (or without finish())
 // none. Used by the administration tool to fill and import directories.
-class BulkWriter {
+class BulkWriter final : public BulkLoad {
 public:
     // Opens the store at `path` (it must exist with a well-formed table).
     explicit BulkWriter(const QString& path);
-    ~BulkWriter();  // rolls back unless finish() succeeded
+    ~BulkWriter() override;  // rolls back unless finish() succeeded
     BulkWriter(const BulkWriter&) = delete;
     BulkWriter& operator=(const BulkWriter&) = delete;
 
     // Adds one record (its id is ignored; key columns are computed). A
     // duplicate number raises the store's message naming it. Any failure
     // abandons the whole load: nothing is stored, later calls fail.
-    void add(const Record& record);
+    void add(const Record& record) override;
     // Builds the indexes, commits and refreshes the planner's statistics.
-    void finish();
-
-    std::int64_t added() const { return added_; }
+    void finish() override;
+    QString location() const override;
 
 private:
     std::unique_ptr<SqliteConnection> connection_;
@@ -41,7 +41,6 @@ private:
     bool failed_ = false;
     bool journalSwitched_ = false;
     bool finished_ = false;
-    std::int64_t added_ = 0;
 };
 
 }  // namespace tarvik

@@ -1,6 +1,7 @@
 // SQL statements of the SQLite store, built with bound parameters only.
 #include "store/sqlite/SqlText.h"
 
+#include "store/OrderKeys.h"
 #include "store/TextFold.h"
 #include "store/sqlite/SqliteSchema.h"
 
@@ -16,16 +17,6 @@ namespace tarvik::sqlText {
 namespace {
 
 using sqliteSchema::kBlankInteger;
-
-QVariant integerKey(const QVariant& value)
-{
-    return value.isNull() ? QVariant(kBlankInteger) : QVariant(value.toLongLong());
-}
-
-QVariant textKey(const QVariant& value)
-{
-    return QVariant(value.isNull() ? QString(QLatin1String("")) : foldCase(value.toString()));
-}
 
 QString keyColumn(FieldId field)
 {
@@ -210,29 +201,6 @@ const QStringList& orderKeys(Order order)
     case Order::Address: return address;
     }
     return primary;
-}
-
-std::vector<QVariant> orderKeyValues(Order order, const Record& record)
-{
-    const QVariant id(qint64(record.id));
-    if (const StoredKeys* stored = record.storedKeys.get()) {
-        const auto key = [](const StoredKey& k) { return QVariant::fromValue(k); };
-        switch (order) {
-        case Order::Primary: return {key(stored->n), id};
-        case Order::Name: return {key(stored->fio), id};
-        case Order::Phone: return {key(stored->nt), id};
-        case Order::Address: return {key(stored->ul), key(stored->ndo), key(stored->nko), id};
-        }
-        return {};
-    }
-    switch (order) {
-    case Order::Primary: return {integerKey(record[FieldId::N]), id};
-    case Order::Name: return {textKey(record[FieldId::FIO]), id};
-    case Order::Phone: return {integerKey(record[FieldId::NT]), id};
-    case Order::Address:
-        return {textKey(record[FieldId::Ul]), integerKey(record[FieldId::Ndo]), integerKey(record[FieldId::Nko]), id};
-    }
-    return {};
 }
 
 bool alwaysTrue(const Condition& condition)

@@ -33,9 +33,6 @@ QString columnName(FieldId field);
 // The index that serves `order` and its key expressions, the last one `id`.
 QString indexName(Order order);
 const QStringList& orderKeys(Order order);
-// The values of `order`'s key expressions for `record`: its stored keys when
-// it has them, else as its values give them (blanks as the keys store them).
-std::vector<QVariant> orderKeyValues(Order order, const Record& record);
 
 // Whether `condition` has no comparison at all (true for every record).
 bool alwaysTrue(const Condition& condition);

@@ -1,25 +1,13 @@
 #pragma once
 
 #include "store/Error.h"
+#include "store/StoreMessages.h"
 
 #include <QString>
 
 struct sqlite3;
 
 namespace tarvik {
-
-// The store's own messages. They name the store's file so that the user can
-// tell which directory failed; none ends with a full stop (the error box
-// adds it).
-namespace storeMessage {
-QString notFound(const QString& path);
-QString notADatabase(const QString& path);
-QString malformedTable(const QString& path, const QString& detail);
-QString readOnly(const QString& path);
-QString duplicateNumber(qint64 n);
-QString recordGone();
-QString alreadyExists(const QString& path);
-}  // namespace storeMessage
 
 // A failed SQLite call: the store's message plus SQLite's extended result
 // code, so that callers can word a refused write (a duplicate number).

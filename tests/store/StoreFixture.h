@@ -5,6 +5,7 @@
 // filter-and-sort that the store's reads must match.
 
 #include "store/Condition.h"
+#include "store/Error.h"
 #include "store/Order.h"
 #include "store/Record.h"
 #include "store/TextFold.h"
@@ -114,6 +115,18 @@ inline Condition textEquals(FieldId field, const QString& text, bool caseInsensi
 inline Condition numberEquals(FieldId field, int value)
 {
     return compare(field, Comparison::Kind::Equal, false, value);
+}
+
+// The message of the store's error that `action` raises.
+template <typename F>
+QString errorOf(F&& action)
+{
+    try {
+        action();
+    } catch (const Error& error) {
+        return error.message();
+    }
+    return QStringLiteral("(no error)");
 }
 
 // A short text of a condition for failure messages.

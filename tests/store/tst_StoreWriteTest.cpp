@@ -21,17 +21,6 @@ QString busyMessage(const QString& path)
     return QStringLiteral("Справочник %1 занят другой программой; повторите попытку позже").arg(path);
 }
 
-template <typename F>
-QString errorOf(F&& action)
-{
-    try {
-        action();
-    } catch (const Error& error) {
-        return error.message();
-    }
-    return QStringLiteral("(no error)");
-}
-
 QString rawText(const QString& path, const QString& sql)
 {
     SqliteConnection connection(path, SQLITE_OPEN_READONLY);

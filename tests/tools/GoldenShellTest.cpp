@@ -1,12 +1,12 @@
 // The table driven through `phonesdb shell`: each tests/tools/golden/NAME.in
 // runs against a fresh store made from golden/phones.csv, and its standard
-// output must equal NAME.out line for line.
+// output must equal NAME.out line for line, on a file and on the server.
+#include "support/EngineStore.h"
 #include "tools/ToolProcess.h"
 #include "tools/phonesdb/StoreFiles.h"
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace tarvik::phonesdb::test {
@@ -33,14 +33,16 @@ QByteArray readFile(const QString& path)
     return file.readAll();
 }
 
-class GoldenShell : public ::testing::TestWithParam<std::string> {};
+using storetest::Engine;
+
+class GoldenShell : public ::testing::TestWithParam<std::tuple<std::string, Engine>> {};
 
 TEST_P(GoldenShell, PrintsTheExpectedLines)
 {
-    const QString name = QString::fromStdString(GetParam());
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QString store = dir.filePath(QStringLiteral("phones.sqlite"));
+    const QString name = QString::fromStdString(std::get<0>(GetParam()));
+    SKIP_WITHOUT_SERVER(std::get<1>(GetParam()));
+    storetest::EngineStore temp(std::get<1>(GetParam()));
+    const QString store = temp.location();
     createStore(store);
     importCsv(goldenFolder() + QStringLiteral("/phones.csv"), store, Encoding::Utf8);
 
@@ -60,8 +62,12 @@ TEST_P(GoldenShell, PrintsTheExpectedLines)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Scripts, GoldenShell, ::testing::ValuesIn(goldenScripts()),
-                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
+INSTANTIATE_TEST_SUITE_P(Scripts, GoldenShell,
+                         ::testing::Combine(::testing::ValuesIn(goldenScripts()),
+                                            ::testing::Values(Engine::File, Engine::Server)),
+                         [](const auto& info) {
+                             return std::get<0>(info.param) + storetest::engineName(std::get<1>(info.param));
+                         });
 
 }  // namespace
 }  // namespace tarvik::phonesdb::test

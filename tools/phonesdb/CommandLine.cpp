@@ -12,7 +12,7 @@ struct CommandSyntax {
     const char* usage;
 };
 
-const std::array<CommandSyntax, 6> kCommands = {{
+const std::array<CommandSyntax, 7> kCommands = {{
     {"create", 0, "--db ",
      "phonesdb create [--db PATH]\n"
      "  Создаёт пустой справочник: таблицу Phones с индексами. Существующий файл не трогает.\n"},
@@ -34,6 +34,10 @@ const std::array<CommandSyntax, 6> kCommands = {{
      "  FIO_key и Ul_key; только читает файл. С --repair делает такие числа пустыми, тексты\n"
      "  перекодирует, управляющие знаки заменяет пробелами и пересчитывает устаревшие ключи.\n"
      "  Код выхода 1 при неисправности.\n"},
+    {"copy", 0, "--from --to ",
+     "phonesdb copy --from ОТКУДА --to КУДА\n"
+     "  Копирует все записи из одного справочника в другой (файл или сервер PostgreSQL), всё или\n"
+     "  ничего, с номерами N и всеми значениями. Справочник, где уже есть записи, не трогает.\n"},
     {"shell", 0, "--db ",
      "phonesdb shell [--db PATH]\n"
      "  Читает команды таблицы из стандартного ввода, по одной в строке: слово команды, затем\n"
@@ -45,7 +49,8 @@ const std::array<CommandSyntax, 6> kCommands = {{
 
 const char* kDatabaseNote =
     "Без --db берётся база \"phones\": файл из $TARVIK_DB_PHONES или\n"
-    "${XDG_DATA_HOME:-~/.local/share}/tarvik/phones.sqlite.\n";
+    "${XDG_DATA_HOME:-~/.local/share}/tarvik/phones.sqlite.\n"
+    "Справочник на сервере PostgreSQL задаётся строкой подключения libpq: postgresql://… или host=… dbname=…\n";
 
 const CommandSyntax* findCommand(const QString& name)
 {
@@ -124,10 +129,10 @@ Invocation parseCommandLine(const QStringList& arguments)
                 throw UsageError(QStringLiteral("%1: нет значения").arg(name));
             value = arguments[++i];
         }
-        if (name == u"--db") {
+        if (name == u"--db" || name == u"--from" || name == u"--to") {
             if (value->isEmpty())
-                throw UsageError(QStringLiteral("--db: пустой путь"));
-            invocation.db = *value;
+                throw UsageError(QStringLiteral("%1: пустой путь").arg(name));
+            (name == u"--db" ? invocation.db : name == u"--from" ? invocation.from : invocation.to) = *value;
         } else if (name == u"--count") {
             invocation.count = countArgument(*value);
         } else if (name == u"--seed") {
@@ -139,6 +144,8 @@ Invocation parseCommandLine(const QStringList& arguments)
             invocation.encoding = *encoding;
         }
     }
+    if (invocation.command == u"copy" && (!invocation.from || !invocation.to))
+        throw UsageError(QStringLiteral("copy: нужны --from и --to"));
     if (positionals.size() != syntax->positionals) {
         if (syntax->positionals == 0)
             throw UsageError(QStringLiteral("%1: лишний аргумент «%2»").arg(invocation.command, positionals.first()));

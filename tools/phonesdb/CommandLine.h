@@ -25,9 +25,11 @@ inline constexpr std::uint64_t kDefaultSampleSeed = 2006;
 
 // What one run of the tool is asked to do.
 struct Invocation {
-    QString command;             // create, sample, import, export, check, shell; empty: none given
+    QString command;             // create, sample, import, export, check, copy, shell; empty: none given
     bool help = false;           // --help: print the usage and do nothing else
     std::optional<QString> db;   // --db PATH; none: the database "phones"
+    std::optional<QString> from; // copy
+    std::optional<QString> to;   // copy
     QString file;                // import
     Encoding encoding = Encoding::Utf8;
     std::int64_t count = kDefaultSampleCount;

@@ -3,6 +3,7 @@
 #include "directory/Table.h"
 #include "store/Error.h"
 #include "store/Store.h"
+#include "store/open/OpenStore.h"
 #include "tools/phonesdb/CommandLine.h"
 #include "tools/phonesdb/StoreCheck.h"
 #include "tools/phonesdb/StoreFiles.h"
@@ -58,7 +59,7 @@ int runCheck(const QString& path, bool repair)
     const CheckReport report = checkStore(path, repair);
     printTo(stdout, report.lines.join(u'\n') + u'\n');
     if (report.faults > 0) {
-        printTo(stderr, QStringLiteral("phonesdb: %1: найдено неисправностей: %2\n").arg(path).arg(report.faults));
+        printTo(stderr, QStringLiteral("phonesdb: %1: найдено неисправностей: %2\n").arg(shownLocation(path)).arg(report.faults));
         return kFailed;
     }
     return kDone;
@@ -86,10 +87,11 @@ int run(const Invocation& invocation)
     const QString path = databasePath(invocation);
     if (invocation.command == u"create") {
         createStore(path);
-        printTo(stdout, QStringLiteral("создан пустой справочник %1\n").arg(path));
+        printTo(stdout, QStringLiteral("создан пустой справочник %1\n").arg(shownLocation(path)));
     } else if (invocation.command == u"sample") {
         writeSampleStore(path, invocation.count, invocation.seed);
-        printTo(stdout, QStringLiteral("создан справочник %1: %2 абонентов\n").arg(path).arg(invocation.count));
+        printTo(stdout,
+                QStringLiteral("создан справочник %1: %2 абонентов\n").arg(shownLocation(path)).arg(invocation.count));
     } else if (invocation.command == u"import") {
         const std::int64_t added = importCsv(invocation.file, path, invocation.encoding);
         printTo(stdout, QStringLiteral("добавлено записей: %1\n").arg(added));
@@ -97,6 +99,9 @@ int run(const Invocation& invocation)
         return runExport(path, invocation.encoding);
     } else if (invocation.command == u"check") {
         return runCheck(path, invocation.repair);
+    } else if (invocation.command == u"copy") {
+        const std::int64_t copied = copyStore(*invocation.from, *invocation.to);
+        printTo(stdout, QStringLiteral("скопировано записей: %1\n").arg(copied));
     } else if (invocation.command == u"shell") {
         return runShell(path);
     }

@@ -8,7 +8,9 @@
 #include "store/sqlite/SqliteConnection.h"
 #include "store/sqlite/SqliteErrors.h"
 #include "store/sqlite/SqliteSchema.h"
+#include "store/StoreName.h"
 #include "store/TextFold.h"
+#include "tools/phonesdb/ServerCheck.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -260,10 +262,7 @@ void checkKeys(SqliteConnection& connection, CheckReport& report, bool repair)
     QStringList examples;
     for (size_t i = 0; i < stale.size() && i < kShownExamples; ++i)
         examples << QString::number(stale[i].id);
-    const QString found = QStringLiteral("ключевые столбцы FIO_key, Ul_key устарели; записей: %1 (id %2%3)")
-                              .arg(stale.size())
-                              .arg(examples.join(QStringLiteral(", ")),
-                                   stale.size() > kShownExamples ? QStringLiteral(", …") : QString());
+    const QString found = staleKeysFinding(stale.size(), examples);
     if (!repair) {
         fault(report, found);
         return;
@@ -285,8 +284,17 @@ void checkKeys(SqliteConnection& connection, CheckReport& report, bool repair)
 
 }  // namespace
 
+QString staleKeysFinding(std::size_t count, const QStringList& firstIds)
+{
+    return QStringLiteral("ключевые столбцы FIO_key, Ul_key устарели; записей: %1 (id %2%3)")
+        .arg(count)
+        .arg(firstIds.join(QStringLiteral(", ")), count > std::size_t(firstIds.size()) ? QStringLiteral(", …") : QString());
+}
+
 CheckReport checkStore(const QString& path, bool repair)
 {
+    if (namesServerStore(path))
+        return checkServerStore(path, repair);
     if (!QFileInfo(path).isFile())
         throw Error(storeMessage::notFound(path));
     // Checking only reads: a store on a read-only mount is checked as well.

@@ -26,6 +26,11 @@ struct CheckReport {
 // made anew, each in one transaction: the only changes the tool ever makes
 // to an existing store. A file that cannot be opened at all raises the
 // store's error.
+// A server directory is checked by checkServerStore().
 CheckReport checkStore(const QString& path, bool repair);
+
+// The report's line for `count` records whose key columns are stale, naming
+// the ids of the first of them.
+QString staleKeysFinding(std::size_t count, const QStringList& firstIds);
 
 }  // namespace tarvik::phonesdb

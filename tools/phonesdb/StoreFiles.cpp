@@ -1,11 +1,10 @@
 #include "tools/phonesdb/StoreFiles.h"
 
-#include "store/sqlite/BulkWriter.h"
 #include "store/Error.h"
 #include "store/open/OpenStore.h"
-#include "store/sqlite/SqliteErrors.h"
-#include "store/sqlite/SqliteStore.h"
 #include "store/Store.h"
+#include "store/StoreMessages.h"
+#include "store/StoreName.h"
 #include "tools/phonesdb/Csv.h"
 #include "tools/phonesdb/DirectoryCsv.h"
 #include "tools/phonesdb/Progress.h"
@@ -16,6 +15,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QIODevice>
+#include <optional>
 
 namespace tarvik::phonesdb {
 namespace {
@@ -140,28 +140,61 @@ void refuseStoredNumbers(Store& store, const QHash<int, std::int64_t>& lineOfNum
 
 void createStore(const QString& path)
 {
-    refuseExisting(path);
-    SqliteStore::create(path);
+    if (!namesServerStore(path))
+        refuseExisting(path);
+    tarvik::createStore(path);
 }
 
 void writeSampleStore(const QString& path, std::int64_t count, std::uint64_t seed)
 {
-    refuseExisting(path);
-    SqliteStore::create(path);
+    // A server makes the table inside the load's transaction, so a failed
+    // load leaves nothing behind there either.
+    const bool file = !namesServerStore(path);
+    if (file)
+        refuseExisting(path);
     try {
-        BulkWriter writer(path);
+        const std::unique_ptr<BulkLoad> load = openBulkLoad(path, true);
         SampleTown town(seed);
         Progress progress(QStringLiteral("sample"), count);
         for (std::int64_t i = 1; i <= count; ++i) {
-            writer.add(town.next());
+            load->add(town.next());
             progress.advance(i);
         }
         progress.stage(QStringLiteral("строятся индексы"));
-        writer.finish();
+        load->finish();
     } catch (...) {
-        removeStoreFiles(path);
+        if (file)
+            removeStoreFiles(path);
         throw;
     }
+}
+
+std::int64_t copyStore(const QString& from, const QString& to)
+{
+    const std::unique_ptr<Store> source = openStore(from);
+    std::optional<std::int64_t> held;
+    try {
+        held = openStore(to)->count();
+    } catch (const Error&) {
+        // A missing file, or a server without the table, is made by the copy.
+        if (!namesServerStore(to) && QFileInfo::exists(to))
+            throw;
+    }
+    if (held && *held != 0)
+        throw Error(QStringLiteral("В справочнике %1 уже есть записи; копирование не выполнено").arg(shownLocation(to)));
+    const std::unique_ptr<BulkLoad> load = openBulkLoad(to, !held);
+    Progress progress(QStringLiteral("copy"), source->count());
+    std::vector<Record> page = source->read(Order::Primary, nullptr, Direction::Forward, nullptr, kExportPage);
+    while (!page.empty()) {
+        for (const Record& record : page)
+            load->add(record);
+        progress.advance(load->added());
+        const Record last = page.back();
+        page = source->read(Order::Primary, &last, Direction::Forward, nullptr, kExportPage);
+    }
+    progress.stage(QStringLiteral("строятся индексы"));
+    load->finish();
+    return load->added();
 }
 
 std::int64_t importCsv(const QString& csvPath, const QString& path, Encoding encoding)
@@ -170,7 +203,7 @@ std::int64_t importCsv(const QString& csvPath, const QString& path, Encoding enc
     {
         const std::unique_ptr<Store> store = openStore(path);
         if (store->readOnly())
-            throw Error(storeMessage::readOnly(path));
+            throw Error(storeMessage::readOnly(store->location()));
         std::int64_t records = 0;
         refuseStoredNumbers(*store, checkRecords(file.bytes(encoding), encoding, records));
     }
@@ -179,15 +212,15 @@ std::int64_t importCsv(const QString& csvPath, const QString& path, Encoding enc
     CsvReader reader(file.bytes(encoding));
     CsvRecord row;
     reader.next(row);  // the header
-    BulkWriter writer(path);
+    const std::unique_ptr<BulkLoad> load = openBulkLoad(path, false);
     Progress progress(QStringLiteral("import"), 0);
     std::int64_t added = 0;
     while (reader.next(row)) {
-        writer.add(recordFromCsv(row, encoding));
+        load->add(recordFromCsv(row, encoding));
         progress.advance(++added);
     }
     progress.stage(QStringLiteral("строятся индексы"));
-    writer.finish();
+    load->finish();
     return added;
 }
 

@@ -9,12 +9,18 @@ class QIODevice;
 
 namespace tarvik::phonesdb {
 
-// Makes an empty store at `path` (its folder too); refuses an existing file.
+// Makes an empty store at `path` (a file with its folder, or the table on a
+// server); refuses an existing one.
 void createStore(const QString& path);
 
 // Makes a store at `path` filled with `count` subscribers of the sample town
-// for `seed`; refuses an existing file and leaves no file behind on failure.
+// for `seed`; refuses an existing store and leaves none behind on failure.
 void writeSampleStore(const QString& path, std::int64_t count, std::uint64_t seed);
+
+// Copies every record of the store at `from` into the store at `to`, all or
+// nothing, keeping N and every value; refuses a target that holds records
+// and makes one that does not exist. Returns the number of records copied.
+std::int64_t copyStore(const QString& from, const QString& to);
 
 // Adds the records of the CSV file `csvPath` to the existing store at
 // `path`, all or nothing. Every record is checked before the first one is

@@ -67,10 +67,12 @@ const QHash<QString, TableShell::Command>& TableShell::commands()
         {QStringLiteral("insert"), {0, &TableShell::insert}},
         {QStringLiteral("edit"), {0, &TableShell::edit}},
         {QStringLiteral("post"), {0, &TableShell::post}},
+        {QStringLiteral("cancel"), {0, &TableShell::cancel}},
         {QStringLiteral("delete"), {0, &TableShell::remove}},
         {QStringLiteral("eof"), {0, &TableShell::eof}},
         {QStringLiteral("state"), {0, &TableShell::state}},
         {QStringLiteral("current"), {0, &TableShell::current}},
+        {QStringLiteral("get"), {1, &TableShell::get}},
         {QStringLiteral("set"), {2, &TableShell::set}},
         {QStringLiteral("setint"), {2, &TableShell::setInteger}},
         {QStringLiteral("mark"), {1, &TableShell::mark}},
@@ -172,6 +174,7 @@ void TableShell::refresh(const QStringList&) { table_.Refresh(); ok(); }
 void TableShell::insert(const QStringList&) { table_.Insert(); ok(); }
 void TableShell::edit(const QStringList&) { table_.Edit(); ok(); }
 void TableShell::post(const QStringList&) { table_.Post(); ok(); }
+void TableShell::cancel(const QStringList&) { table_.Cancel(); ok(); }
 void TableShell::remove(const QStringList&) { table_.Delete(); ok(); }
 void TableShell::eof(const QStringList&) { say(table_.Eof() ? QStringLiteral("true") : QStringLiteral("false")); }
 
@@ -186,6 +189,8 @@ void TableShell::state(const QStringList&)
 }
 
 void TableShell::current(const QStringList&) { say(currentLine()); }
+
+void TableShell::get(const QStringList& arguments) { say(shownValue(table_.FieldValues(arguments[0]))); }
 
 void TableShell::set(const QStringList& arguments)
 {

@@ -57,10 +57,12 @@ private:
     void insert(const QStringList&);
     void edit(const QStringList&);
     void post(const QStringList&);
+    void cancel(const QStringList&);
     void remove(const QStringList&);
     void eof(const QStringList&);
     void state(const QStringList&);
     void current(const QStringList&);
+    void get(const QStringList&);
     void set(const QStringList&);
     void setInteger(const QStringList&);
     void mark(const QStringList&);

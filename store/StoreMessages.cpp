@@ -1,0 +1,41 @@
+// Messages of the store that every engine gives alike.
+#include "store/StoreMessages.h"
+
+namespace tarvik::storeMessage {
+
+QString notFound(const QString& path)
+{
+    return QStringLiteral("Справочник не найден: %1").arg(path);
+}
+
+QString notADatabase(const QString& path)
+{
+    return QStringLiteral("Файл %1 не является базой данных справочника").arg(path);
+}
+
+QString malformedTable(const QString& path, const QString& detail)
+{
+    return QStringLiteral("В базе данных %1 нет таблицы Phones нужного вида: %2").arg(path, detail);
+}
+
+QString readOnly(const QString& path)
+{
+    return QStringLiteral("Справочник %1 открыт только для чтения: изменения невозможны").arg(path);
+}
+
+QString duplicateNumber(qint64 n)
+{
+    return QStringLiteral("Запись с номером N=%1 уже есть в справочнике").arg(n);
+}
+
+QString recordGone()
+{
+    return QStringLiteral("Запись не найдена в справочнике: её удалила другая программа");
+}
+
+QString alreadyExists(const QString& path)
+{
+    return QStringLiteral("Файл %1 уже существует; новый справочник не создан").arg(path);
+}
+
+}  // namespace tarvik::storeMessage

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+namespace tarvik {
+
+// The store's own messages, the same for every engine. They name the
+// store's location so that the user can tell which directory failed; none
+// ends with a full stop (the error box adds it).
+namespace storeMessage {
+QString notFound(const QString& path);
+QString notADatabase(const QString& path);
+QString malformedTable(const QString& path, const QString& detail);
+QString readOnly(const QString& path);
+QString duplicateNumber(qint64 n);
+QString recordGone();
+QString alreadyExists(const QString& path);
+}  // namespace storeMessage
+
+}  // namespace tarvik

@@ -1,0 +1,108 @@
+// Loading a whole directory onto a server through COPY.
+#include "store/postgres/PgBulkLoad.h"
+
+#include "store/OrderKeys.h"
+#include "store/postgres/PgConnection.h"
+#include "store/postgres/PgSchema.h"
+
+#include <libpq-fe.h>
+
+namespace tarvik {
+namespace {
+
+constexpr qsizetype kChunkBytes = 1 << 20;
+
+// A value in COPY's text form: \N for blank, with the characters that
+// separate fields and rows escaped.
+void appendValue(QByteArray& line, const QVariant& value)
+{
+    if (value.isNull()) {
+        line += "\\N";
+        return;
+    }
+    for (char c : value.toString().toUtf8()) {
+        switch (c) {
+        case '\\': line += "\\\\"; break;
+        case '\t': line += "\\t"; break;
+        case '\n': line += "\\n"; break;
+        case '\r': line += "\\r"; break;
+        default: line += c;
+        }
+    }
+}
+
+}  // namespace
+
+PgBulkLoad::PgBulkLoad(const QString& conninfo, Creation creation)
+    : connection_(std::make_unique<PgConnection>(conninfo))
+{
+    connection_->exec(QStringLiteral("SET statement_timeout = 0"));
+    transaction_ = std::make_unique<PgTransaction>(*connection_);
+    if (creation == Creation::MakeTable)
+        connection_->exec(pgSchema::createSql());
+    pgSchema::check(*connection_);
+    // Filling an empty table and indexing it afterwards is several times
+    // faster than keeping four indexes sorted row by row.
+    if (connection_->run(QStringLiteral("SELECT NOT EXISTS (SELECT 1 FROM phones)")).text(0, 0) == u"t") {
+        connection_->exec(pgSchema::dropIndexesSql());
+        indexesDropped_ = true;
+    }
+    connection_->exec(QStringLiteral(
+        "COPY phones(n, fio, nt, ndo, nko, ul, comment, ndd, fio_key, ul_key) FROM STDIN"));
+    copying_ = true;
+}
+
+PgBulkLoad::~PgBulkLoad()
+{
+    if (copying_ && PQstatus(connection_->handle()) == CONNECTION_OK) {
+        PQputCopyEnd(connection_->handle(), "load abandoned");
+        while (PGresult* result = PQgetResult(connection_->handle()))
+            PQclear(result);
+    }
+}
+
+QString PgBulkLoad::location() const
+{
+    return connection_->location();
+}
+
+void PgBulkLoad::add(const Record& record)
+{
+    for (const QVariant& value : record.values) {
+        appendValue(buffer_, value);
+        buffer_ += '\t';
+    }
+    appendValue(buffer_, textKey(record[FieldId::FIO]));
+    buffer_ += '\t';
+    appendValue(buffer_, textKey(record[FieldId::Ul]));
+    buffer_ += '\n';
+    ++added_;
+    if (buffer_.size() >= kChunkBytes)
+        flush();
+}
+
+void PgBulkLoad::flush()
+{
+    if (!buffer_.isEmpty() && PQputCopyData(connection_->handle(), buffer_.constData(), int(buffer_.size())) != 1)
+        connection_->fail();
+    buffer_.clear();
+}
+
+void PgBulkLoad::finish()
+{
+    flush();
+    copying_ = false;
+    if (PQputCopyEnd(connection_->handle(), nullptr) != 1)
+        connection_->fail();
+    while (PGresult* raw = PQgetResult(connection_->handle())) {
+        PgResult result(raw);
+        if (PQresultStatus(raw) != PGRES_COMMAND_OK)
+            connection_->fail(raw);
+    }
+    if (indexesDropped_)
+        connection_->exec(pgSchema::indexesSql());
+    transaction_->commit();
+    connection_->exec(QStringLiteral("ANALYZE phones"));
+}
+
+}  // namespace tarvik

@@ -1,0 +1,193 @@
+// A libpq connection: bound statements prepared once, faults turned into the
+// store's messages, reconnection after a broken connection.
+#include "store/postgres/PgConnection.h"
+
+#include "store/postgres/PgMessages.h"
+
+#include <QStringList>
+
+#include <libpq-fe.h>
+
+#include <memory>
+
+namespace tarvik {
+namespace {
+
+// Server-side limits so that no call hangs: a statement that runs away and a
+// row lock that is not granted both end in an error the user sees.
+constexpr const char* kSessionSetup =
+    "SET statement_timeout = '30s'; SET lock_timeout = '5s'; SET plan_cache_mode = force_custom_plan; "
+    "LISTEN tarvik_phones";
+
+}  // namespace
+
+QString PgConnection::shownLocation(const QString& conninfo)
+{
+    char* error = nullptr;
+    std::unique_ptr<PQconninfoOption, decltype(&PQconninfoFree)> options(
+        PQconninfoParse(conninfo.toUtf8().constData(), &error), &PQconninfoFree);
+    PQfreemem(error);
+    if (!options)
+        return QStringLiteral("(строка подключения не разобрана)");
+    QStringList parts;
+    for (const char* shown : {"service", "host", "hostaddr", "port", "dbname", "user"}) {
+        for (PQconninfoOption* option = options.get(); option->keyword; ++option) {
+            if (qstrcmp(option->keyword, shown) == 0 && option->val && *option->val)
+                parts << QStringLiteral("%1=%2").arg(QLatin1String(shown), QString::fromUtf8(option->val));
+        }
+    }
+    return parts.isEmpty() ? QStringLiteral("(сервер по умолчанию)") : parts.join(u' ');
+}
+
+PgConnection::PgConnection(const QString& conninfo) : location_(shownLocation(conninfo))
+{
+    const QByteArray info = conninfo.toUtf8();
+    // Defaults first, the given string next (it may change them), the text
+    // encoding last (the store always speaks UTF-8).
+    const char* const keywords[] = {"connect_timeout", "application_name", "dbname", "client_encoding", nullptr};
+    const char* const values[] = {"5", "tarvik", info.constData(), "UTF8", nullptr};
+    conn_ = PQconnectdbParams(keywords, values, 1);
+    if (!conn_)
+        throw PgFailure({}, pgMessage::unreachable(location_, QStringLiteral("нехватка памяти")));
+    if (PQstatus(conn_) != CONNECTION_OK)
+        fail();
+    // The server's notices (NOTICE, WARNING) are no errors; nothing of the
+    // data layer writes to the terminal.
+    PQsetNoticeProcessor(conn_, [](void*, const char*) {}, nullptr);
+    startSession();
+}
+
+PgConnection::~PgConnection()
+{
+    PQfinish(conn_);
+}
+
+void PgConnection::startSession()
+{
+    ++generation_;
+    prepared_.clear();
+    checked(PQexec(conn_, kSessionSetup));
+}
+
+void PgConnection::ensureConnected()
+{
+    if (PQstatus(conn_) == CONNECTION_OK)
+        return;
+    PQreset(conn_);
+    if (PQstatus(conn_) != CONNECTION_OK)
+        fail();
+    // The server's notices (NOTICE, WARNING) are no errors; nothing of the
+    // data layer writes to the terminal.
+    PQsetNoticeProcessor(conn_, [](void*, const char*) {}, nullptr);
+    startSession();
+}
+
+// libpq writes some messages over several lines; the store's are one line.
+void PgConnection::fail(const pg_result* result) const
+{
+    if (PQstatus(conn_) != CONNECTION_OK) {
+        throw PgFailure({}, pgMessage::unreachable(location_, QString::fromUtf8(PQerrorMessage(conn_)).simplified()));
+    }
+    const char* state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
+    const char* primary = result ? PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
+    const QString detail = primary ? QString::fromUtf8(primary) : QString::fromUtf8(PQerrorMessage(conn_)).simplified();
+    throw PgFailure(QByteArray(state ? state : ""), pgMessage::serverError(location_, detail));
+}
+
+PgResult PgConnection::checked(pg_result* raw)
+{
+    PgResult result(raw);
+    const ExecStatusType status = raw ? PQresultStatus(raw) : PGRES_FATAL_ERROR;
+    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK && status != PGRES_COPY_IN)
+        fail(raw);
+    return result;
+}
+
+PgResult PgConnection::exec(const QString& sql)
+{
+    ensureConnected();
+    return checked(PQexec(conn_, sql.toUtf8().constData()));
+}
+
+namespace {
+
+// Values in libpq's text form; a null pointer for a blank.
+struct TextParams {
+    explicit TextParams(const std::vector<QVariant>& params)
+    {
+        texts.reserve(params.size());
+        for (const QVariant& param : params) {
+            if (param.isNull()) {
+                values.push_back(nullptr);
+                continue;
+            }
+            texts.push_back(param.toString().toUtf8());
+            values.push_back(texts.back().constData());
+        }
+    }
+    std::vector<QByteArray> texts;
+    std::vector<const char*> values;
+};
+
+}  // namespace
+
+PgResult PgConnection::run(const QString& sql, const std::vector<QVariant>& params)
+{
+    ensureConnected();
+    auto it = prepared_.find(sql);
+    if (it == prepared_.end()) {
+        const QByteArray name = "tarvik_" + QByteArray::number(qulonglong(prepared_.size() + 1));
+        checked(PQprepare(conn_, name.constData(), sql.toUtf8().constData(), 0, nullptr));
+        it = prepared_.emplace(sql, name).first;
+    }
+    const TextParams bound(params);
+    return checked(PQexecPrepared(conn_, it->second.constData(), int(bound.values.size()), bound.values.data(),
+                                  nullptr, nullptr, 0));
+}
+
+PgResult PgConnection::runOnce(const QString& sql, const std::vector<QVariant>& params)
+{
+    ensureConnected();
+    const TextParams bound(params);
+    return checked(PQexecParams(conn_, sql.toUtf8().constData(), int(bound.values.size()), nullptr,
+                                bound.values.data(), nullptr, nullptr, 0));
+}
+
+std::uint64_t PgConnection::notificationsArrived()
+{
+    if (PQstatus(conn_) != CONNECTION_OK)
+        return notifications_;
+    PQconsumeInput(conn_);
+    while (PGnotify* notice = PQnotifies(conn_)) {
+        ++notifications_;
+        PQfreemem(notice);
+    }
+    return notifications_;
+}
+
+PgTransaction::PgTransaction(PgConnection& connection) : connection_(connection)
+{
+    connection_.exec(QStringLiteral("BEGIN"));
+    generation_ = connection_.generation();
+}
+
+PgTransaction::~PgTransaction()
+{
+    if (!done_ && alive())
+        PQclear(PQexec(connection_.handle(), "ROLLBACK"));
+}
+
+void PgTransaction::commit()
+{
+    done_ = true;
+    if (!alive())
+        throw PgFailure({}, pgMessage::unreachable(connection_.location(), QStringLiteral("связь прерывалась, изменения не записаны")));
+    connection_.exec(QStringLiteral("COMMIT"));
+}
+
+bool PgTransaction::alive() const
+{
+    return generation_ == connection_.generation() && PQstatus(connection_.handle()) == CONNECTION_OK;
+}
+
+}  // namespace tarvik

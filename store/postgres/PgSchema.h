@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+
+namespace tarvik {
+
+class PgConnection;
+
+// The structure of the table "Phones" on a server: the same columns and
+// order indexes as the file, plus the count that triggers keep and the
+// notification of every change.
+namespace pgSchema {
+
+// The statements that `phonesdb create` runs, in one transaction.
+QString createSql();
+// The order indexes alone: dropped for a bulk load and made again after it.
+QString indexesSql();
+QString dropIndexesSql();
+
+// Raises the store's error naming the directory when its table "Phones" is
+// missing or not the shape the store reads and writes.
+void check(PgConnection& connection);
+
+}  // namespace pgSchema
+}  // namespace tarvik

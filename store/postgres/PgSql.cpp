@@ -1,0 +1,246 @@
+// SQL statements of the server store, built with bound parameters only.
+#include "store/postgres/PgSql.h"
+
+#include "store/OrderKeys.h"
+#include "store/TextFold.h"
+
+#include <QStringList>
+
+namespace tarvik {
+
+QString PgQuery::bind(QVariant value)
+{
+    params.push_back(std::move(value));
+    return QStringLiteral("$%1").arg(params.size());
+}
+
+namespace pgSql {
+namespace {
+
+QString columnName(FieldId field)
+{
+    static const char* const names[kFieldCount] = {"n", "fio", "nt", "ndo", "nko", "ul", "comment", "ndd"};
+    return QLatin1String(names[static_cast<int>(field)]);
+}
+
+QString keyColumn(FieldId field)
+{
+    if (field == FieldId::FIO)
+        return QStringLiteral("fio_key");
+    if (field == FieldId::Ul)
+        return QStringLiteral("ul_key");
+    return {};
+}
+
+// The letters that foldCase() changes and what it changes them to, for
+// translate(): the fold of the texts that have no key column.
+const std::pair<QString, QString>& foldTables()
+{
+    static const std::pair<QString, QString> tables = [] {
+        std::pair<QString, QString> made;
+        for (char16_t unit = 1; unit < 0xD800; ++unit) {
+            const QString letter(QChar{unit});
+            const QString folded = foldCase(letter);
+            if (folded != letter) {
+                made.first += letter;
+                made.second += folded;
+            }
+        }
+        return made;
+    }();
+    return tables;
+}
+
+// The least text above every text that begins with `prefix`: its last code
+// point raised by one. Empty when that point is already the highest.
+QString prefixUpperBound(const QString& prefix)
+{
+    QList<uint> points = prefix.toUcs4();
+    if (points.isEmpty() || points.last() >= 0x10FFFF)
+        return {};
+    uint next = points.last() + 1;
+    if (next >= 0xD800 && next <= 0xDFFF)
+        next = 0xE000;
+    points.last() = next;
+    return QString::fromUcs4(reinterpret_cast<const char32_t*>(points.constData()), points.size());
+}
+
+QString textTest(const QString& expression, const QString& value, bool prefix, PgQuery& into)
+{
+    if (!prefix)
+        return QStringLiteral("%1 = %2").arg(expression, into.bind(value));
+    return QStringLiteral("left(%1, %2) = %3").arg(expression, into.bind(qint64(value.toUcs4().size())), into.bind(value));
+}
+
+QString comparison(const Comparison& c, PgQuery& into)
+{
+    const QString column = columnName(c.field);
+    if (isIntegerField(c.field))
+        return QStringLiteral("COALESCE(%1,%2) = %3").arg(column).arg(kBlankInteger).arg(into.bind(c.value.toLongLong()));
+
+    const QString constant = c.value.toString();
+    const bool prefix = c.kind == Comparison::Kind::Prefix;
+    if (prefix && constant.isEmpty())
+        return QStringLiteral("TRUE");
+    const QString key = keyColumn(c.field);
+    if (!key.isEmpty()) {
+        // The folded key narrows through the order's index; the stored
+        // text then decides letter case.
+        if (constant.isEmpty())
+            return QStringLiteral("%1 = ''").arg(key);
+        const QString folded = foldCase(constant);
+        QString test;
+        const QString upper = prefix ? prefixUpperBound(folded) : QString();
+        if (!upper.isEmpty())
+            test = QStringLiteral("%1 >= %2 AND %1 < %3").arg(key, into.bind(folded), into.bind(upper));
+        else
+            test = textTest(key, folded, prefix, into);
+        if (!c.caseInsensitive)
+            test += QStringLiteral(" AND ") + textTest(column, constant, prefix, into);
+        return test;
+    }
+    if (constant.isEmpty())
+        return QStringLiteral("COALESCE(%1,'') = ''").arg(column);
+    if (!c.caseInsensitive)
+        return textTest(column, constant, prefix, into);
+    const auto& [from, to] = foldTables();
+    const QString expression = QStringLiteral("translate(%1, %2, %3)").arg(column, into.bind(from), into.bind(to));
+    return textTest(expression, foldCase(constant), prefix, into);
+}
+
+QString orderBy(Order order, bool descending)
+{
+    QStringList terms;
+    for (const QString& key : orderKeys(order))
+        terms << (descending ? key + QStringLiteral(" DESC") : key);
+    return terms.join(QStringLiteral(", "));
+}
+
+}  // namespace
+
+QString recordColumns()
+{
+    return QStringLiteral("id, n, fio, nt, ndo, nko, ul, comment, ndd");
+}
+
+QString indexName(Order order)
+{
+    switch (order) {
+    case Order::Primary: return QStringLiteral("iprimary");
+    case Order::Name: return QStringLiteral("iname");
+    case Order::Phone: return QStringLiteral("iphone");
+    case Order::Address: return QStringLiteral("iaddr");
+    }
+    return QStringLiteral("iprimary");
+}
+
+const QStringList& orderKeys(Order order)
+{
+    static const QStringList primary{QStringLiteral("COALESCE(n,-4294967296)"), QStringLiteral("id")};
+    static const QStringList name{QStringLiteral("fio_key"), QStringLiteral("id")};
+    static const QStringList phone{QStringLiteral("COALESCE(nt,-4294967296)"), QStringLiteral("id")};
+    static const QStringList address{QStringLiteral("ul_key"), QStringLiteral("COALESCE(ndo,-4294967296)"),
+                                     QStringLiteral("COALESCE(nko,-4294967296)"), QStringLiteral("id")};
+    switch (order) {
+    case Order::Primary: return primary;
+    case Order::Name: return name;
+    case Order::Phone: return phone;
+    case Order::Address: return address;
+    }
+    return primary;
+}
+
+QString condition(const Condition& tree, PgQuery& into)
+{
+    if (tree.type == Condition::Type::Compare)
+        return comparison(tree.comparison, into);
+    QStringList parts;
+    for (const Condition& child : tree.children)
+        parts << condition(child, into);
+    return parts.isEmpty() ? QStringLiteral("TRUE") : parts.join(QStringLiteral(" AND "));
+}
+
+PgQuery page(Order order, const Record* from, Direction direction, const Condition* filter, int limit)
+{
+    const bool backward = direction == Direction::Backward;
+    PgQuery query;
+    QStringList where;
+    if (from) {
+        QStringList values;
+        for (const QVariant& value : orderKeyValues(order, *from))
+            values << query.bind(value);
+        where << QStringLiteral("(%1) %2 (%3)")
+                     .arg(orderKeys(order).join(u','), backward ? QStringLiteral("<") : QStringLiteral(">"),
+                          values.join(u','));
+    }
+    if (filter)
+        where << pgSql::condition(*filter, query);
+    query.sql = QStringLiteral("SELECT %1 FROM phones").arg(recordColumns());
+    if (!where.isEmpty())
+        query.sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
+    query.sql += QStringLiteral(" ORDER BY %1 LIMIT %2").arg(orderBy(order, backward), query.bind(limit));
+    return query;
+}
+
+PgQuery first(Order order, const Condition& match)
+{
+    PgQuery query;
+    const QString test = condition(match, query);
+    query.sql = QStringLiteral("SELECT %1 FROM phones WHERE %2 ORDER BY %3 LIMIT 1")
+                    .arg(recordColumns(), test, orderBy(order, false));
+    return query;
+}
+
+PgQuery passes(std::int64_t id, const Condition& filter)
+{
+    PgQuery query;
+    const QString idParam = query.bind(qint64(id));
+    const QString test = condition(filter, query);
+    query.sql = QStringLiteral("SELECT 1 FROM phones WHERE id = %1 AND %2").arg(idParam, test);
+    return query;
+}
+
+QString byId()
+{
+    return QStringLiteral("SELECT %1 FROM phones WHERE id = $1").arg(recordColumns());
+}
+
+QString count()
+{
+    return QStringLiteral("SELECT n FROM phones_count");
+}
+
+QString insert()
+{
+    return QStringLiteral(
+        "INSERT INTO phones(n, fio, nt, ndo, nko, ul, comment, ndd, fio_key, ul_key) "
+        "VALUES($1, $2, $3, $4, $5, $6, $7, $8, $9, $10) RETURNING id");
+}
+
+QString update()
+{
+    return QStringLiteral(
+        "UPDATE phones SET n = $1, fio = $2, nt = $3, ndo = $4, nko = $5, ul = $6, comment = $7, ndd = $8, "
+        "fio_key = $9, ul_key = $10 WHERE id = $11");
+}
+
+std::vector<QVariant> recordValues(const Record& record)
+{
+    std::vector<QVariant> values(record.values.begin(), record.values.end());
+    values.push_back(textKey(record[FieldId::FIO]));
+    values.push_back(textKey(record[FieldId::Ul]));
+    return values;
+}
+
+QString lockRow()
+{
+    return QStringLiteral("SELECT id FROM phones WHERE id = $1 FOR UPDATE NOWAIT");
+}
+
+QString removeRow()
+{
+    return QStringLiteral("DELETE FROM phones WHERE id = (SELECT id FROM phones WHERE id = $1 FOR UPDATE NOWAIT)");
+}
+
+}  // namespace pgSql
+}  // namespace tarvik

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "store/Condition.h"
+#include "store/Order.h"
+#include "store/Record.h"
+#include "store/Store.h"
+
+#include <QString>
+#include <QVariant>
+#include <vector>
+
+namespace tarvik {
+
+// SQL text with $1, $2, … placeholders and the values bound to them, in
+// order. No constant is ever written into the text.
+struct PgQuery {
+    QString sql;
+    std::vector<QVariant> params;
+
+    // Adds a value and gives its placeholder.
+    QString bind(QVariant value);
+};
+
+// The SQL that the server store runs: one place for every statement text.
+namespace pgSql {
+
+// The columns read into a Record: id, then the fields in storage order.
+QString recordColumns();
+QString indexName(Order order);
+// The key expressions of `order`, the last one id, as its index holds them.
+const QStringList& orderKeys(Order order);
+
+// `condition` as an SQL boolean expression appended to `into`'s values.
+QString condition(const Condition& condition, PgQuery& into);
+
+// One keyset page of `order`: the records strictly after (Forward) or before
+// (Backward) `from` by row value, passing `filter`, nearest first.
+PgQuery page(Order order, const Record* from, Direction direction, const Condition* filter, int limit);
+// The first record of `order` satisfying `match`.
+PgQuery first(Order order, const Condition& match);
+PgQuery passes(std::int64_t id, const Condition& filter);
+
+QString byId();
+QString count();
+// Insert and update bind the fields in storage order, then FIO_key and
+// Ul_key (recordValues()); update binds the id eleventh.
+QString insert();
+QString update();
+std::vector<QVariant> recordValues(const Record& record);
+// Locks the record at once or fails; yields its id when it exists.
+QString lockRow();
+// Deletes a record unless another desk holds its lock.
+QString removeRow();
+
+}  // namespace pgSql
+}  // namespace tarvik

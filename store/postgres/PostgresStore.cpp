@@ -1,0 +1,271 @@
+// The directory table on a PostgreSQL server: keyset pages by row value,
+// row locks held from Edit to Post, changes announced to every desk.
+#include "store/postgres/PostgresStore.h"
+
+#include "store/OrderKeys.h"
+#include "store/StoreMessages.h"
+#include "store/postgres/PgConnection.h"
+#include "store/postgres/PgMessages.h"
+#include "store/postgres/PgSchema.h"
+#include "store/postgres/PgSql.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace tarvik {
+namespace {
+
+constexpr const char* kUniqueViolation = "23505";
+constexpr const char* kLockNotAvailable = "55P03";
+
+bool lockRefused(const PgFailure& failure)
+{
+    return failure.sqlState() == kLockNotAvailable;
+}
+
+// A value that no field can hold (an out-of-range number a tool wrote
+// through a wider type) would be lost by a silent conversion.
+QVariant integerValue(const PgResult& result, int row, int column, const QString& location)
+{
+    std::int64_t value = 0;
+    if (result.isNull(row, column))
+        return {};
+    if (!result.int64(row, column, value) || value < std::numeric_limits<int>::min() ||
+        value > std::numeric_limits<int>::max()) {
+        throw Error(storeMessage::malformedTable(location, QStringLiteral("значение %1 не число").arg(result.text(row, column))));
+    }
+    return QVariant(int(value));
+}
+
+}  // namespace
+
+PostgresStore::PostgresStore(const QString& conninfo) : connection_(std::make_unique<PgConnection>(conninfo))
+{
+    pgSchema::check(*connection_);
+    const PgResult rights = connection_->runOnce(QStringLiteral("SELECT has_table_privilege('phones', 'UPDATE')"));
+    readOnly_ = rights.text(0, 0) != u"t";
+}
+
+PostgresStore::~PostgresStore() = default;
+
+void PostgresStore::create(const QString& conninfo)
+{
+    PgConnection connection(conninfo);
+    const PgResult existing = connection.run(QStringLiteral("SELECT to_regclass('phones') IS NOT NULL"));
+    if (existing.text(0, 0) == u"t")
+        throw Error(pgMessage::tableExists(connection.location()));
+    PgTransaction transaction(connection);
+    connection.exec(pgSchema::createSql());
+    transaction.commit();
+}
+
+QString PostgresStore::location() const
+{
+    return connection_->location();
+}
+
+bool PostgresStore::readOnly() const
+{
+    return readOnly_;
+}
+
+std::int64_t PostgresStore::count()
+{
+    const PgResult result = connection_->run(pgSql::count());
+    return result.rows() == 1 ? result.int64(0, 0) : -1;
+}
+
+std::vector<Record> PostgresStore::readRows(const PgResult& result) const
+{
+    std::vector<Record> rows;
+    rows.reserve(std::size_t(result.rows()));
+    for (int row = 0; row < result.rows(); ++row) {
+        Record record;
+        record.id = result.int64(row, 0);
+        for (int field = 0; field < kFieldCount; ++field) {
+            const int column = field + 1;
+            if (isIntegerField(FieldId(field))) {
+                record.values[field] = integerValue(result, row, column, location());
+            } else if (!result.isNull(row, column)) {
+                QString text = result.text(row, column);
+                if (!text.isEmpty())
+                    record.values[field] = std::move(text);
+            }
+        }
+        rows.push_back(std::move(record));
+    }
+    return rows;
+}
+
+std::vector<Record> PostgresStore::read(Order order, const Record* from, Direction direction,
+                                        const Condition* filter, int limit)
+{
+    if (limit <= 0)
+        return {};
+    const PgQuery query = pgSql::page(order, from, direction, filter, limit);
+    return readRows(connection_->run(query.sql, query.params));
+}
+
+std::optional<Record> PostgresStore::readById(std::int64_t id)
+{
+    std::vector<Record> rows = readRows(connection_->run(pgSql::byId(), {QVariant(qint64(id))}));
+    if (rows.empty())
+        return std::nullopt;
+    return std::move(rows.front());
+}
+
+std::optional<Record> PostgresStore::findFirst(Order order, const Condition& match, const Condition* filter)
+{
+    Condition both = Condition::all({match});
+    if (filter)
+        both.children.push_back(*filter);
+    const PgQuery query = pgSql::first(order, both);
+    std::vector<Record> rows = readRows(connection_->run(query.sql, query.params));
+    if (rows.empty())
+        return std::nullopt;
+    return std::move(rows.front());
+}
+
+bool PostgresStore::passes(std::int64_t id, const Condition& filter)
+{
+    const PgQuery query = pgSql::passes(id, filter);
+    return connection_->run(query.sql, query.params).rows() > 0;
+}
+
+void PostgresStore::ensureWritable() const
+{
+    if (readOnly_)
+        throw Error(storeMessage::readOnly(location()));
+}
+
+void PostgresStore::lockRecord(std::int64_t id)
+{
+    ensureWritable();
+    if (lock_ && !lock_->alive())
+        lock_.reset();
+    if (!lock_)
+        lock_ = std::make_unique<PgTransaction>(*connection_);
+    try {
+        if (connection_->run(pgSql::lockRow(), {QVariant(qint64(id))}).rows() == 0) {
+            lock_.reset();
+            throw Error(storeMessage::recordGone());
+        }
+    } catch (const PgFailure& failure) {
+        lock_.reset();
+        if (lockRefused(failure))
+            throw Error(pgMessage::lockedElsewhere());
+        throw;
+    }
+}
+
+void PostgresStore::releaseLock()
+{
+    lock_.reset();
+}
+
+void PostgresStore::rethrowWriteFailure(const Record* record)
+{
+    try {
+        throw;
+    } catch (const PgFailure& failure) {
+        if (failure.sqlState() == kUniqueViolation && record)
+            throw Error(storeMessage::duplicateNumber((*record)[FieldId::N].toLongLong()));
+        if (lockRefused(failure))
+            throw Error(pgMessage::lockedElsewhere());
+        throw;
+    }
+}
+
+// Runs one write: alone when no lock is held, otherwise inside the lock's
+// transaction, which it then commits. A refused duplicate number keeps the
+// lock (the write ran in a savepoint) so that the edit can be corrected.
+PgResult PostgresStore::write(const QString& sql, const std::vector<QVariant>& params, const Record* record)
+{
+    ensureWritable();
+    if (!lock_) {
+        try {
+            PgResult result = connection_->run(sql, params);
+            ++ownWrites_;
+            return result;
+        } catch (const PgFailure&) {
+            rethrowWriteFailure(record);
+        }
+    }
+    if (!lock_->alive()) {
+        lock_.reset();
+        throw Error(pgMessage::lockLost(location()));
+    }
+    PgResult result;
+    try {
+        connection_->exec(QStringLiteral("SAVEPOINT write"));
+        result = connection_->run(sql, params);
+    } catch (const PgFailure& failure) {
+        if (failure.sqlState() == kUniqueViolation && record && lock_->alive())
+            connection_->exec(QStringLiteral("ROLLBACK TO SAVEPOINT write"));
+        else
+            lock_.reset();
+        rethrowWriteFailure(record);
+    }
+    if (result.affected() == 0) {
+        lock_.reset();
+        return result;
+    }
+    std::unique_ptr<PgTransaction> held = std::move(lock_);
+    held->commit();
+    ++ownWrites_;
+    return result;
+}
+
+std::int64_t PostgresStore::insert(const Record& record)
+{
+    const PgResult result = write(pgSql::insert(), pgSql::recordValues(record), &record);
+    return result.int64(0, 0);
+}
+
+void PostgresStore::update(const Record& record)
+{
+    std::vector<QVariant> values = pgSql::recordValues(record);
+    values.push_back(qint64(record.id));
+    if (write(pgSql::update(), values, &record).affected() == 0)
+        throw Error(storeMessage::recordGone());
+}
+
+void PostgresStore::remove(std::int64_t id)
+{
+    // A record that another desk removed first is gone all the same.
+    write(pgSql::removeRow(), {QVariant(qint64(id))}, nullptr);
+}
+
+std::uint64_t PostgresStore::changeCounter()
+{
+    // A new session may have missed notifications, so it counts as a change.
+    return connection_->notificationsArrived() + ownWrites_ + (connection_->generation() << 40);
+}
+
+// Where the first key of `at` stands between the first and the last record
+// of the view: two index probes and a proportion.
+double PostgresStore::estimatePosition(Order order, const Record& at, const Condition* filter)
+{
+    const std::vector<Record> first = read(order, nullptr, Direction::Forward, filter, 1);
+    const std::vector<Record> last = read(order, nullptr, Direction::Backward, filter, 1);
+    if (first.empty() || last.empty())
+        return 0.0;
+    const auto measure = [order](const Record& record) {
+        const QVariant key = orderKeyValues(order, record).front();
+        if (key.typeId() != QMetaType::QString)
+            return double(key.toLongLong());
+        // The first bytes of the text as a number, in the byte order of the key.
+        const QByteArray bytes = key.toString().toUtf8().leftJustified(4, '\0', true);
+        double value = 0;
+        for (char byte : bytes)
+            value = value * 256 + double(static_cast<unsigned char>(byte));
+        return value;
+    };
+    const double low = measure(first.front());
+    const double high = measure(last.front());
+    if (high <= low)
+        return 0.5;
+    return std::clamp((measure(at) - low) / (high - low), 0.0, 1.0);
+}
+
+}  // namespace tarvik

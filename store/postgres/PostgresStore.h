@@ -1,0 +1,64 @@
+#pragma once
+
+#include "store/Store.h"
+
+#include <QString>
+#include <QVariant>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace tarvik {
+
+class PgConnection;
+class PgResult;
+class PgTransaction;
+
+// The directory table on a PostgreSQL server that several desks share.
+// Orders are read by keyset on row values through their indexes, one round
+// trip a page. The record lock is that record's row lock, taken at once or
+// refused (FOR UPDATE NOWAIT) and held in a transaction until the write,
+// release or the end of the connection, so desks editing different records
+// never wait. Every change on the server is announced to every desk
+// (LISTEN/NOTIFY), which the change counter reads without asking the server.
+class PostgresStore final : public Store {
+public:
+    // Connects to the server that `conninfo` names and checks the table
+    // "Phones"; never creates or alters it.
+    explicit PostgresStore(const QString& conninfo);
+    ~PostgresStore() override;
+
+    // Makes the table, its indexes, count and notification on the server
+    // that `conninfo` names; refuses when the table exists.
+    static void create(const QString& conninfo);
+
+    QString location() const override;
+    bool readOnly() const override;
+    std::int64_t count() override;
+    std::vector<Record> read(Order order, const Record* from, Direction direction, const Condition* filter,
+                             int limit) override;
+    std::optional<Record> readById(std::int64_t id) override;
+    std::optional<Record> findFirst(Order order, const Condition& match, const Condition* filter) override;
+    bool passes(std::int64_t id, const Condition& filter) override;
+    void lockRecord(std::int64_t id) override;
+    void releaseLock() override;
+    std::int64_t insert(const Record& record) override;
+    void update(const Record& record) override;
+    void remove(std::int64_t id) override;
+    std::uint64_t changeCounter() override;
+    double estimatePosition(Order order, const Record& at, const Condition* filter) override;
+
+private:
+    std::vector<Record> readRows(const PgResult& result) const;
+    void ensureWritable() const;
+    PgResult write(const QString& sql, const std::vector<QVariant>& params, const Record* record);
+    [[noreturn]] void rethrowWriteFailure(const Record* record);
+
+    std::unique_ptr<PgConnection> connection_;
+    std::unique_ptr<PgTransaction> lock_;  // the held record lock, if any
+    bool readOnly_ = false;
+    std::uint64_t ownWrites_ = 0;
+};
+
+}  // namespace tarvik

@@ -1,0 +1,77 @@
+#pragma once
+
+// A temporary directory store on either engine, for the suites that run the
+// same cases against both: a file in a temporary folder, or a schema of its
+// own on the private test server that scripts/test-postgres starts and names
+// in TARVIK_TEST_POSTGRES.
+
+#include "store/Error.h"
+#include "store/open/OpenStore.h"
+#include "store/postgres/PgConnection.h"
+#include "support/TempStore.h"
+
+#include <QCoreApplication>
+#include <string>
+
+namespace tarvik::storetest {
+
+enum class Engine { File, Server };
+
+inline std::string engineName(Engine engine)
+{
+    return engine == Engine::File ? "File" : "Server";
+}
+
+inline QString testServer()
+{
+    return qEnvironmentVariable("TARVIK_TEST_POSTGRES");
+}
+
+class EngineStore {
+public:
+    explicit EngineStore(Engine engine) : location_(file_.path())
+    {
+        if (engine == Engine::File)
+            return;
+        static int made = 0;
+        schema_ = QStringLiteral("t%1_%2").arg(QCoreApplication::applicationPid()).arg(++made);
+        PgConnection(testServer()).exec(QStringLiteral("CREATE SCHEMA %1").arg(schema_));
+        location_ = testServer() + QStringLiteral(" options='-csearch_path=%1'").arg(schema_);
+    }
+    ~EngineStore()
+    {
+        if (schema_.isEmpty())
+            return;
+        try {
+            PgConnection(testServer()).exec(QStringLiteral("DROP SCHEMA %1 CASCADE").arg(schema_));
+        } catch (const Error&) {
+            // The server and all it holds go with the test run.
+        }
+    }
+    EngineStore(const EngineStore&) = delete;
+    EngineStore& operator=(const EngineStore&) = delete;
+
+    const QString& location() const { return location_; }
+    bool onServer() const { return !schema_.isEmpty(); }
+
+    void createWith(const std::vector<Record>& records)
+    {
+        const std::unique_ptr<BulkLoad> load = openBulkLoad(location_, true);
+        for (const Record& record : records)
+            load->add(record);
+        load->finish();
+    }
+    std::unique_ptr<Store> open() const { return openStore(location_); }
+
+private:
+    TempStore file_;
+    QString location_;
+    QString schema_;
+};
+
+// Skips a server case, saying why, when no test server runs.
+#define SKIP_WITHOUT_SERVER(engine)                                                                    \
+    if ((engine) == ::tarvik::storetest::Engine::Server && ::tarvik::storetest::testServer().isEmpty()) \
+    GTEST_SKIP() << "no test server (TARVIK_TEST_POSTGRES is unset; ./test starts one)"
+
+}  // namespace tarvik::storetest

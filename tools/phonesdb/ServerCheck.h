@@ -1,0 +1,14 @@
+#pragma once
+
+#include "tools/phonesdb/StoreCheck.h"
+
+namespace tarvik::phonesdb {
+
+// `phonesdb check` of a server directory: the table "Phones" with its
+// indexes, the count the triggers keep, the widths of the texts, and the key
+// columns FIO_key and Ul_key against the fold of FIO and Ul. With `repair`,
+// stale keys and a wrong count are put right in one transaction. A server
+// that cannot be reached raises the store's error.
+CheckReport checkServerStore(const QString& conninfo, bool repair);
+
+}  // namespace tarvik::phonesdb
