@@ -94,6 +94,8 @@ public:
     // First and Next until Eof would: at the last record with Eof set.
     // Finishes the pending change first.
     void ForEachRecord(const std::function<void(const Record&)>& visit);
+    // The records ForEachRecord reads from the store at a time.
+    static constexpr int WalkPageRows = 512;
 
     // Editing.
     void Insert();

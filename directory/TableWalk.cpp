@@ -4,23 +4,17 @@
 
 namespace tarvik {
 
-namespace {
-
-constexpr int kWalkPage = 512;
-
-}  // namespace
-
 void Table::ForEachRecord(const std::function<void(const Record&)>& visit)
 {
     d->finishPendingEdit();
     std::optional<Record> last;
     for (;;) {
-        const std::vector<Record> page = d->readAfter(last ? &*last : nullptr, kWalkPage);
+        const std::vector<Record> page = d->readAfter(last ? &*last : nullptr, WalkPageRows);
         for (const Record& record : page)
             visit(record);
         // Told page by page: a walk over a million records holds no list of them.
         d->reportValueFaults();
-        if (int(page.size()) < kWalkPage)
+        if (int(page.size()) < WalkPageRows)
             break;
         last = page.back();
     }

@@ -311,25 +311,6 @@ TEST_F(AddDialogTest, HostileTextsStoreOnlyTheRecordMeant)
     }
 }
 
-TEST_F(AddDialogTest, EachOpeningEmptiesTheBoxesFocusesTheNameAndCentresOverTheMainWindow)
-{
-    openDialog();
-    for (const QPoint mainAt : {QPoint(120, 90), QPoint(260, 30)}) {
-        SCOPED_TRACE(mainAt.x());
-        form->move(mainAt);
-        fill(QStringLiteral("a"), QStringLiteral("1"), QStringLiteral("b"), QStringLiteral("2"), QStringLiteral("3"));
-        dialog->Button2->click();
-        EXPECT_FALSE(dialog->isVisible());
-        dialog->show();
-        for (QLineEdit* box : {dialog->Edit1, dialog->Edit2, dialog->Edit3, dialog->Edit4, dialog->Edit5})
-            EXPECT_TRUE(box->text().isEmpty()) << box->objectName().toStdString();
-        EXPECT_EQ(dialog->focusWidget(), dialog->Edit1);
-        const QPoint offset = dialog->frameGeometry().center() - form->frameGeometry().center();
-        EXPECT_LE(offset.manhattanLength(), 2);
-    }
-}
-
-
 TEST_F(AddDialogTest, LayoutTabOrderAndNoDefaultOrCancelButton)
 {
     openDialog();

@@ -247,7 +247,8 @@ TEST_F(ExportTest, BlankValuesLeaveNothingBetweenTheirTabs)
 
 TEST_F(ExportTest, ViewsLongerThanAReadPageComeWhole)
 {
-    for (const int count : {511, 512, 513, 1024, 1537}) {
+    constexpr int page = Table::WalkPageRows;
+    for (const int count : {page - 1, page, page + 1, 2 * page, 3 * page + 1}) {
         SCOPED_TRACE(count);
         std::vector<Record> records;
         QString text = Titles;

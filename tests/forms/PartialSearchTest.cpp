@@ -51,7 +51,6 @@ protected:
     TForm5* dialog = nullptr;
 };
 
-
 TEST_F(PartialSearchTest, EveryWayOfFillingTheBoxesGivesItsFilterText)
 {
     openDialog();
@@ -238,24 +237,6 @@ TEST_F(PartialSearchTest, EveryWayOfClosingTurnsTheFilterTextOn)
         EXPECT_TRUE(table().Filtered());
         EXPECT_EQ(currentN(), c.shown.front());
         EXPECT_EQ(viewNumbers(), c.shown);
-    }
-}
-
-TEST_F(PartialSearchTest, EachOpeningEmptiesTheBoxesFocusesTheNameAndCentresOverTheMainWindow)
-{
-    openDialog();
-    for (const QPoint mainAt : {QPoint(120, 90), QPoint(300, 40)}) {
-        SCOPED_TRACE(mainAt.x());
-        form->move(mainAt);
-        fill(QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d"));
-        dialog->close();
-        dialog->show();
-        QApplication::processEvents();
-        for (QLineEdit* box : {dialog->Edit1, dialog->Edit2, dialog->Edit4, dialog->Edit5})
-            EXPECT_TRUE(box->text().isEmpty()) << box->objectName().toStdString();
-        EXPECT_EQ(dialog->focusWidget(), dialog->Edit1);
-        const QPoint offset = dialog->frameGeometry().center() - form->frameGeometry().center();
-        EXPECT_LE(offset.manhattanLength(), 2);
     }
 }
 

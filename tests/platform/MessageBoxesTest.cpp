@@ -210,45 +210,41 @@ void perform(QWidget* box, Action action)
     }
 }
 
-TEST(RealBoxes, WarningYesNoAnswersByKeyAndClose)
+TEST(RealBoxes, QuestionBoxesAnswerByKeyAndClose)
 {
-    const std::vector<std::pair<Action, BoxAnswer>> cases = {
-        {Action::Enter, BoxAnswer::Yes},
-        {Action::Escape, BoxAnswer::No},
-        {Action::TitleBarClose, BoxAnswer::None},
+    struct Case {
+        const char* what;
+        std::function<BoxAnswer()> ask;
+        QString caption;
+        QMessageBox::Icon icon;
+        QStringList buttons;  // the first is the default
+        BoxAnswer onEnter, onEscape, onTitleBarClose;
     };
-    for (const auto& [action, expected] : cases) {
-        ShownBox shown;
-        whenBoxShows([&, action = action](QWidget* box) {
-            shown = describe(box);
-            perform(box, action);
-        });
-        EXPECT_EQ(MessageDlgWarningYesNo(QStringLiteral("Вы действительно хотите удалить запись?")), expected);
-        EXPECT_EQ(shown.caption, QStringLiteral("Warning"));
-        EXPECT_EQ(shown.icon, QMessageBox::Warning);
-        EXPECT_EQ(shown.buttons, (QStringList{QStringLiteral("&Yes"), QStringLiteral("&No")}));
-        EXPECT_EQ(shown.defaultButton, QStringLiteral("&Yes"));
-    }
-}
-
-TEST(RealBoxes, ConfirmDeleteAnswersCancelUnlessOk)
-{
-    const std::vector<std::pair<Action, BoxAnswer>> cases = {
-        {Action::Enter, BoxAnswer::Ok},
-        {Action::Escape, BoxAnswer::Cancel},
-        {Action::TitleBarClose, BoxAnswer::Cancel},
+    const Case cases[] = {
+        {"warning with yes and no",
+         [] { return MessageDlgWarningYesNo(QStringLiteral("Вы действительно хотите удалить запись?")); },
+         QStringLiteral("Warning"), QMessageBox::Warning, {QStringLiteral("&Yes"), QStringLiteral("&No")},
+         BoxAnswer::Yes, BoxAnswer::No, BoxAnswer::None},
+        {"delete confirmation", [] { return ConfirmDelete(QStringLiteral("Delete record?")); },
+         QStringLiteral("Confirm"), QMessageBox::Question, {QStringLiteral("OK"), QStringLiteral("Cancel")},
+         BoxAnswer::Ok, BoxAnswer::Cancel, BoxAnswer::Cancel},
     };
-    for (const auto& [action, expected] : cases) {
-        ShownBox shown;
-        whenBoxShows([&, action = action](QWidget* box) {
-            shown = describe(box);
-            perform(box, action);
-        });
-        EXPECT_EQ(ConfirmDelete(QStringLiteral("Delete record?")), expected);
-        EXPECT_EQ(shown.caption, QStringLiteral("Confirm"));
-        EXPECT_EQ(shown.icon, QMessageBox::Question);
-        EXPECT_EQ(shown.buttons, (QStringList{QStringLiteral("OK"), QStringLiteral("Cancel")}));
-        EXPECT_EQ(shown.defaultButton, QStringLiteral("OK"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::pair<Action, BoxAnswer> actions[] = {
+            {Action::Enter, c.onEnter}, {Action::Escape, c.onEscape}, {Action::TitleBarClose, c.onTitleBarClose}};
+        for (const auto& [action, expected] : actions) {
+            ShownBox shown;
+            whenBoxShows([&, action = action](QWidget* box) {
+                shown = describe(box);
+                perform(box, action);
+            });
+            EXPECT_EQ(c.ask(), expected) << int(action);
+            EXPECT_EQ(shown.caption, c.caption);
+            EXPECT_EQ(shown.icon, c.icon);
+            EXPECT_EQ(shown.buttons, c.buttons);
+            EXPECT_EQ(shown.defaultButton, c.buttons.front());
+        }
     }
 }
 

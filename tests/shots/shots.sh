@@ -1,6 +1,6 @@
 # shellcheck shell=bash
 # Sourced by the scripts that show windows on a virtual display and save
-# pictures of them for a person to look at (tests/*/shots/make-*-shots.sh).
+# pictures of them for a person to look at (tests/shots/make-*-shots.sh).
 
 source_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 # The virtual display every picture is taken on.
@@ -22,12 +22,11 @@ shots_done() {
   ls "$out_dir" >&2
 }
 
-# shots_run_tests FILTER: builds tst_forms and runs its disabled picture
-# tests matching FILTER on a virtual display, saving into out_dir.
-shots_run_tests() {
-  cmake --build "$build_dir" --target tst_forms -j2 >&2
-  TARVIK_SHOTS_DIR=$out_dir QT_QPA_PLATFORM=xcb LC_ALL=C.UTF-8 \
-    xvfb-run -a -s "$shots_screen" \
-    "$build_dir/tests/tst_forms" --gtest_also_run_disabled_tests --gtest_filter="$1" >&2
+# shots_run SET: builds the picture program and runs its picture set SET
+# (info, dialogs or edit) on a virtual display, saving into out_dir.
+shots_run() {
+  cmake --build "$build_dir" --target tarvik_shots -j2 >&2
+  QT_QPA_PLATFORM=xcb LC_ALL=C.UTF-8 xvfb-run -a -s "$shots_screen" \
+    "$build_dir/tests/shots/tarvik_shots" "$1" "$out_dir" >&2
   shots_done
 }

@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # Runs the real program on a virtual display over a sample directory and
 # saves pictures of the splash and of the main window for a person to look at:
-#   tests/forms/shots/make-main-shots.sh [BUILD_DIR] [OUTPUT_DIR]
+#   tests/shots/make-main-shots.sh [BUILD_DIR] [OUTPUT_DIR]
 # BUILD_DIR holds the built program and phonesdb (default: build); the
 # pictures go to OUTPUT_DIR (default: a new temporary folder).
 set -euo pipefail
-# shellcheck source=SCRIPTDIR/../../support/shots.sh
-source "$(dirname "$0")/../../support/shots.sh"
+# shellcheck source=SCRIPTDIR/shots.sh
+source "$(dirname "$0")/shots.sh"
 
 shots_folders tarvik-main-shots "$@"
 command -v import >/dev/null || { echo "needs ImageMagick's import: scripts/install-deps shots" >&2; exit 1; }

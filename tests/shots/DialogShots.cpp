@@ -1,33 +1,22 @@
-// Not a check: shows the add dialog, the partial-data search and the
-// clipboard export over the main window on a real display and saves
-// pictures of them, for a person to compare with the layouts. Run through
-// tests/forms/shots/make-dialog-shots.sh, which sets TARVIK_SHOTS_DIR.
+// The add dialog, the partial-data search and the clipboard export over the
+// main window, for a person to compare with their layouts.
+#include "shots/Shots.h"
+
 #include "forms/Unit1.h"
 #include "forms/Unit10.h"
 #include "forms/Unit3.h"
 #include "forms/Unit5.h"
-#include "platform/Fonts.h"
 #include "platform/KeyboardLayouts.h"
-#include "support/Shots.h"
 #include "support/TempStore.h"
 #include "widgets/Cp1251LineEdit.h"
 
 #include <QProgressBar>
 
-namespace tarvik {
-namespace {
+namespace tarvik::shots {
 
-using shots::saveWithDesktop;
-using shots::settle;
-
-TEST(DialogShots, DISABLED_SaveEachDialog)
+void dialogs(const QDir& folder)
 {
-    const QString target = qEnvironmentVariable("TARVIK_SHOTS_DIR");
-    ASSERT_FALSE(target.isEmpty()) << "set TARVIK_SHOTS_DIR";
-    const QDir folder(target);
-    registerFontSubstitutions();
     KeyboardLayouts::setCurrent(std::make_unique<InProcessLayouts>());
-
     TempStore store;
     store.createWith({TempStore::row(1, QStringLiteral("ПЕТРОВ П П"), 517, 3, 1, QStringLiteral("МИРА")),
                       TempStore::row(2, QStringLiteral("ИВАНОВ И И"), 51, 10, 5, QStringLiteral("ЛЕНИНА"))});
@@ -65,5 +54,4 @@ TEST(DialogShots, DISABLED_SaveEachDialog)
     main->close();
 }
 
-}  // namespace
-}  // namespace tarvik
+}  // namespace tarvik::shots

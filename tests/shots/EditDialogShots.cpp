@@ -1,19 +1,15 @@
-// Not a check: shows the data grid and the edit dialog on a real display and
-// saves pictures of them for a person to look at. Run through
-// tests/widgets/shots/make-widget-shots.sh, which sets TARVIK_SHOTS_DIR.
-#include "widgets/BoundTable.h"
+// The data grid and the edit dialog over a small town, for a person to look at.
+#include "shots/Shots.h"
 
+#include "directory/Table.h"
 #include "forms/Unit2.h"
-#include "support/Shots.h"
-#include "platform/Fonts.h"
+#include "support/TempStore.h"
 #include "widgets/DBGrid.h"
+#include "widgets/DataSource.h"
 
-#include <QDir>
+namespace tarvik::shots {
 
-namespace tarvik::testing {
 namespace {
-
-using shots::settle;
 
 std::vector<Record> town()
 {
@@ -30,30 +26,36 @@ std::vector<Record> town()
     return rows;
 }
 
-TEST(EditDialogShots, DISABLED_SaveGridAndDialog)
+}  // namespace
+
+void gridAndEditDialog(const QDir& folder)
 {
-    const QDir folder(qEnvironmentVariable("TARVIK_SHOTS_DIR", QDir::tempPath()));
-    registerFontSubstitutions();
-    BoundTable bound(town());
+    TempStore store;
+    store.createWith(town());
+    Table table;
+    table.SetDatabasePath(store.path());
+    table.Open();
+    DataSource source;
+    source.SetDataSet(&table);
 
     QWidget window;
     window.setGeometry(100, 100, 690, 300);
     DBGrid grid(&window);
     grid.setGeometry(0, 10, 689, 281);
-    grid.SetDataSource(&bound.source);
+    grid.SetDataSource(&source);
     window.show();
     grid.setFocus();
-    bound.table->MoveBy(4);
+    table.MoveBy(4);
     settle(400);
-    EXPECT_TRUE(grid.grab().save(folder.filePath(QStringLiteral("grid.png"))));
+    save(grid, folder, QStringLiteral("grid"));
 
     TForm2 dialog(&window);
-    dialog.bind(bound.table.get());
+    dialog.bind(&table);
     dialog.show();
     settle(400);
-    EXPECT_TRUE(dialog.grab().save(folder.filePath(QStringLiteral("edit-dialog.png"))));
+    save(dialog, folder, QStringLiteral("edit-dialog"));
     dialog.close();
+    source.SetDataSet(nullptr);
 }
 
-}  // namespace
-}  // namespace tarvik::testing
+}  // namespace tarvik::shots

@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # Shows the data grid and the edit dialog on a virtual display and saves
 # pictures of them for a person to look at:
-#   tests/widgets/shots/make-widget-shots.sh [BUILD_DIR] [OUTPUT_DIR]
+#   tests/shots/make-widget-shots.sh [BUILD_DIR] [OUTPUT_DIR]
 # BUILD_DIR is a build configured with -DTARVIK_TESTS=ON (default: build);
 # the pictures go to OUTPUT_DIR (default: a new temporary folder).
 set -euo pipefail
-# shellcheck source=SCRIPTDIR/../../support/shots.sh
-source "$(dirname "$0")/../../support/shots.sh"
+# shellcheck source=SCRIPTDIR/shots.sh
+source "$(dirname "$0")/shots.sh"
 
 shots_folders tarvik-widget-shots "$@"
-shots_run_tests 'EditDialogShots.*'
+shots_run edit

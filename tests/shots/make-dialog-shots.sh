@@ -2,12 +2,12 @@
 # Shows the add dialog, the partial-data search and the clipboard export
 # over the main window on a virtual display and saves pictures of them for a
 # person to look at:
-#   tests/forms/shots/make-dialog-shots.sh [BUILD_DIR] [OUTPUT_DIR]
+#   tests/shots/make-dialog-shots.sh [BUILD_DIR] [OUTPUT_DIR]
 # BUILD_DIR is a build configured with -DTARVIK_TESTS=ON (default: build);
 # the pictures go to OUTPUT_DIR (default: a new temporary folder).
 set -euo pipefail
-# shellcheck source=SCRIPTDIR/../../support/shots.sh
-source "$(dirname "$0")/../../support/shots.sh"
+# shellcheck source=SCRIPTDIR/shots.sh
+source "$(dirname "$0")/shots.sh"
 
 shots_folders tarvik-dialog-shots "$@"
-shots_run_tests 'DialogShots.*'
+shots_run dialogs
