@@ -51,7 +51,7 @@ TEST_P(TableShared, ADeskSeesAnotherDesksPostAndKeepsItsCurrentRecord)
 }
 
 INSTANTIATE_TEST_SUITE_P(BothEngines, TableShared, ::testing::Values(Engine::File, Engine::Server),
-                         [](const auto& info) { return storetest::engineName(info.param); });
+                         [](const auto& test) { return storetest::engineName(test.param); });
 
 TEST(TableSharedOnServer, ARecordBeingChangedAtAnotherDeskIsRefusedAndTheViewStaysUsable)
 {

@@ -129,7 +129,7 @@ TEST_P(StoreEngines, WritesKeepEveryValueAndRefuseADuplicateNumber)
 }
 
 INSTANTIATE_TEST_SUITE_P(BothEngines, StoreEngines, ::testing::Values(Engine::File, Engine::Server),
-                         [](const auto& info) { return engineName(info.param); });
+                         [](const auto& test) { return engineName(test.param); });
 
 class ServerStore : public ::testing::Test {
 protected:

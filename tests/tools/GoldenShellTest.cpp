@@ -65,8 +65,8 @@ TEST_P(GoldenShell, PrintsTheExpectedLines)
 INSTANTIATE_TEST_SUITE_P(Scripts, GoldenShell,
                          ::testing::Combine(::testing::ValuesIn(goldenScripts()),
                                             ::testing::Values(Engine::File, Engine::Server)),
-                         [](const auto& info) {
-                             return std::get<0>(info.param) + storetest::engineName(std::get<1>(info.param));
+                         [](const auto& test) {
+                             return std::get<0>(test.param) + storetest::engineName(std::get<1>(test.param));
                          });
 
 }  // namespace

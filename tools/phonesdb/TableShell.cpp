@@ -157,6 +157,7 @@ void TableShell::open(const QStringList&)
         openFailed_ = true;
         throw;
     }
+    openFailed_ = false;
     ok();
 }
 

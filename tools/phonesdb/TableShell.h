@@ -29,7 +29,8 @@ public:
     // Runs one line; its answer stays in `out` until flushed.
     void execute(const QString& line);
 
-    // An `open` failed: the store could not be opened.
+    // The last `open` failed and none succeeded after it: the table could
+    // not be opened.
     bool openFailed() const { return openFailed_; }
     // The table holds a change that was never stored, which closing it drops.
     bool changePending() const;
