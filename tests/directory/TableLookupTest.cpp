@@ -195,7 +195,7 @@ INSTANTIATE_TEST_SUITE_P(
         Lookup{"house and street: scan", "N", "Ndo;Ul", QVariantList{2, QStringLiteral("МИ")}, kPartial, 6, {}},
         Lookup{"unknown field", "N", "FIO;Phone", QVariantList{1, 2}, kNone, 0,
                QStringLiteral("Table1: Field 'Phone' not found")}),
-    [](const ::testing::TestParamInfo<Lookup>& info) { return std::to_string(info.index); });
+    [](const ::testing::TestParamInfo<Lookup>& instance) { return std::to_string(instance.index); });
 
 using TableLocateWindow = TableFixture;
 

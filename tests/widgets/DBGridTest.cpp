@@ -104,7 +104,7 @@ TEST_F(GridTest, KeysMoveTheCurrentRecord)
     const auto bottom = [](const std::vector<int>& ns) { return ns.back(); };
     const auto row = [](int delta) { return [delta](int start, int) { return start + delta; }; };
     const auto firstRow = [](int, int) { return 0; };
-    const auto lastRow = [](int, int rows) { return rows - 1; };
+    const auto lastRow = [](int, int shown) { return shown - 1; };
     const std::function<int(int, int)> anywhere;
     const KeyCase cases[] = {
         {"Down", Qt::Key_Down, Qt::NoModifier, 20, same(21), row(1)},
