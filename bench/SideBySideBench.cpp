@@ -207,6 +207,15 @@ std::vector<Operation> operations(const QString& path, int size)
                          "WHERE ifnull(NT,-4294967296) >= ? ORDER BY ifnull(NT,-4294967296), id LIMIT ?",
                          "SELECT id, N, FIO, NT, Ndo, Nko, Ul, Comment, Ndd FROM Phones INDEXED BY iPhone "
                          "WHERE ifnull(NT,-4294967296) < ? ORDER BY ifnull(NT,-4294967296) DESC, id DESC LIMIT ?"));
+    std::vector<QVariant> streets(kStreets.begin(), kStreets.end());
+    ops.push_back(lookup("street-prefix lookup, address order", path, QStringLiteral("Ul;Ndo;Nko"),
+                         QStringLiteral("Ul"), streets, {true, true},
+                         "SELECT id, N, FIO, NT, Ndo, Nko, Ul, Comment, Ndd FROM Phones INDEXED BY iAddr "
+                         "WHERE Ul_key >= ? ORDER BY Ul_key, ifnull(Ndo,-4294967296), ifnull(Nko,-4294967296), id "
+                         "LIMIT ?",
+                         "SELECT id, N, FIO, NT, Ndo, Nko, Ul, Comment, Ndd FROM Phones INDEXED BY iAddr "
+                         "WHERE Ul_key < ? ORDER BY Ul_key DESC, ifnull(Ndo,-4294967296) DESC, "
+                         "ifnull(Nko,-4294967296) DESC, id DESC LIMIT ?"));
     return ops;
 }
 
