@@ -236,34 +236,6 @@ struct WalkPart {
     std::vector<int> slots;
 };
 
-// "keys[first..] beyond values[first..]" in the order's sense, written so
-// that SQLite seeks by its first key: keys[first] >= v AND (keys[first] > v
-// OR the rest beyond), the rest nested the same way down to the id.
-QString beyond(const QStringList& keys, qsizetype first, bool backward, std::vector<int>& used, bool outer = true)
-{
-    const QString strict = backward ? QStringLiteral(" < ?") : QStringLiteral(" > ?");
-    const QString& key = keys[first];
-    if (first == keys.size() - 1) {
-        used.push_back(int(first));
-        return key + strict;
-    }
-    QString sql;
-    if (outer) {
-        sql = key + (backward ? QStringLiteral(" <= ? AND ") : QStringLiteral(" >= ? AND "));
-        used.push_back(int(first));
-    }
-    used.push_back(int(first));
-    sql += QStringLiteral("(") + key + strict + QStringLiteral(" OR ");
-    if (outer) {
-        sql += beyond(keys, first + 1, backward, used, false);
-    } else {
-        used.push_back(int(first));
-        sql += QStringLiteral("(") + key + QStringLiteral(" = ? AND ") + beyond(keys, first + 1, backward, used, false) +
-               QStringLiteral(")");
-    }
-    return sql + QStringLiteral(")");
-}
-
 // The statements of a keyset read (see walk()), which depend only on the
 // shape of the read; remembered, since a grid reads the same few shapes over
 // and over.
@@ -298,30 +270,37 @@ const std::vector<WalkPart>& walkTexts(const QString& columns, Order order, bool
     const QStringList& keys = orderKeys(order);
     if (!fromGiven) {
         parts.push_back(part({}, {}, 0));
-    } else if (keys.size() == 2) {
-        std::vector<int> slots;
-        const QString where = beyond(keys, 0, backward, slots);
-        parts.push_back(part({where}, std::move(slots), 0));
     } else {
-        // The address: within the street first, then the streets beyond.
-        // Seeking by the street alone would pass over the part of a long
-        // street before the record.
-        std::vector<int> slots{0};
-        const QString where = beyond(keys, 1, backward, slots);
-        parts.push_back(part({keys[0] + QStringLiteral(" = ?"), where}, std::move(slots), 1));
-        parts.push_back(part({keys[0] + (backward ? QStringLiteral(" < ?") : QStringLiteral(" > ?"))}, {0}, 0));
-        if (limited) {
-            // One statement: SQLite runs the arms of UNION ALL one after the
-            // other and stops at the outer limit. Each arm keeps a limit of
-            // its own, which keeps its ORDER BY in force.
-            WalkPart both;
-            both.text = QStringLiteral("SELECT * FROM (%1) UNION ALL SELECT * FROM (%2) LIMIT ?")
-                            .arg(parts[0].text, parts[1].text);
-            both.slots = parts[0].slots;
-            both.slots.insert(both.slots.end(), parts[1].slots.begin(), parts[1].slots.end());
-            both.slots.push_back(kRowLimit);
-            parts = {std::move(both)};
+        // "keys beyond the record's" is the records equal in every key but
+        // the id with an id beyond, then those equal in all keys but the last
+        // two with the last but one beyond, and so on up to the first key
+        // beyond: each part a seek by the keys held equal and a range of the
+        // next, so no part passes over entries before the record.
+        for (qsizetype beyondKey = keys.size() - 1; beyondKey >= 0; --beyondKey) {
+            QStringList where;
+            std::vector<int> slots;
+            for (qsizetype k = 0; k < beyondKey; ++k) {
+                where << keys[k] + QStringLiteral(" = ?");
+                slots.push_back(int(k));
+            }
+            where << keys[beyondKey] + (backward ? QStringLiteral(" < ?") : QStringLiteral(" > ?"));
+            slots.push_back(int(beyondKey));
+            parts.push_back(part(where, std::move(slots), beyondKey));
         }
+    }
+    if (limited && parts.size() > 1) {
+        // One statement: SQLite runs the arms of UNION ALL one after the
+        // other and stops at the outer limit. Each arm keeps a limit of its
+        // own, which keeps its ORDER BY in force.
+        WalkPart all;
+        QStringList arms;
+        for (const WalkPart& arm : parts) {
+            arms << QStringLiteral("SELECT * FROM (%1)").arg(arm.text);
+            all.slots.insert(all.slots.end(), arm.slots.begin(), arm.slots.end());
+        }
+        all.text = arms.join(QStringLiteral(" UNION ALL ")) + limit;
+        all.slots.push_back(kRowLimit);
+        parts = {std::move(all)};
     }
     return remembered.emplace(shape, std::move(parts)).first->second;
 }
@@ -336,10 +315,9 @@ SqlQuery testOf(const Condition* filter)
 // on the way and at most `limit` rows when given.
 //
 // SQLite seeks by a row value only over plain columns, and several keys are
-// expressions, so "keys > from" is written out key by key: one statement
-// for the orders of one key and the id, two for the address (the rest of the
-// record's street, then the streets beyond), joined into one when limited.
-// Read one after the other they continue the order.
+// expressions, so "keys beyond from" is written out as one part for each
+// key (see walkTexts()), joined into one statement when limited. Read one
+// after the other they continue the order.
 std::vector<SqlQuery> walk(const QString& columns, Order order, const Record* from, Direction direction,
                            const SqlQuery& test, std::optional<int> limit)
 {

@@ -55,30 +55,33 @@ TEST(StoreSql, WritesKeysetPagesAsSeeksByTheFirstKeyWithoutOffset)
     const Record from = TempStore::row(5, QStringLiteral("Б"), std::nullopt, 2, std::nullopt, QStringLiteral("Мира"));
     const SqlQuery forward = sqlText::page(Order::Address, &from, Direction::Forward, nullptr, 20);
     const QString select = QStringLiteral("SELECT id, N, FIO, NT, Ndo, Nko, Ul, Comment, Ndd, FIO_key, Ul_key FROM Phones INDEXED BY iAddr WHERE ");
-    // The rest of the street, then the streets beyond, in one statement.
-    EXPECT_EQ(forward.sql,
-              QStringLiteral("SELECT * FROM (") + select +
-                  QStringLiteral("Ul_key = ? AND ifnull(Ndo,-4294967296) >= ? AND (ifnull(Ndo,-4294967296) > ? OR "
-                                 "(ifnull(Nko,-4294967296) > ? OR (ifnull(Nko,-4294967296) = ? AND id > ?))) "
-                                 "ORDER BY ifnull(Ndo,-4294967296), ifnull(Nko,-4294967296), id LIMIT ?) "
-                                 "UNION ALL SELECT * FROM (") +
-                  select +
-                  QStringLiteral("Ul_key > ? ORDER BY Ul_key, ifnull(Ndo,-4294967296), "
-                                 "ifnull(Nko,-4294967296), id LIMIT ?) LIMIT ?"));
-    ASSERT_EQ(forward.params.size(), 10u);
-    EXPECT_EQ(forward.params[0].toString(), QStringLiteral("мира"));
-    EXPECT_EQ(forward.params[1].toLongLong(), 2);
-    EXPECT_EQ(forward.params[3].toLongLong(), -4294967296LL);  // a blank apartment
-    EXPECT_EQ(forward.params[5].toLongLong(), 0);              // the id
-    EXPECT_EQ(forward.params[6].toLongLong(), 20);
-    EXPECT_EQ(forward.params[7].toString(), QStringLiteral("мира"));
-    EXPECT_EQ(forward.params[8].toLongLong(), 20);
-    EXPECT_EQ(forward.params[9].toLongLong(), 20);
+    // Equal keys with an id beyond, then with an apartment beyond, a house
+    // beyond, a street beyond: each a seek, in one statement.
+    const QString arms[] = {
+        QStringLiteral("Ul_key = ? AND ifnull(Ndo,-4294967296) = ? AND ifnull(Nko,-4294967296) = ? AND id > ? "
+                       "ORDER BY id LIMIT ?"),
+        QStringLiteral("Ul_key = ? AND ifnull(Ndo,-4294967296) = ? AND ifnull(Nko,-4294967296) > ? "
+                       "ORDER BY ifnull(Nko,-4294967296), id LIMIT ?"),
+        QStringLiteral("Ul_key = ? AND ifnull(Ndo,-4294967296) > ? "
+                       "ORDER BY ifnull(Ndo,-4294967296), ifnull(Nko,-4294967296), id LIMIT ?"),
+        QStringLiteral("Ul_key > ? ORDER BY Ul_key, ifnull(Ndo,-4294967296), ifnull(Nko,-4294967296), id LIMIT ?"),
+    };
+    QStringList selects;
+    for (const QString& arm : arms)
+        selects << QStringLiteral("SELECT * FROM (") + select + arm + QStringLiteral(")");
+    EXPECT_EQ(forward.sql, selects.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(" LIMIT ?"));
+    const std::vector<QVariant> expected = values({QStringLiteral("мира"), 2, -4294967296LL, 0, 20,
+                                                   QStringLiteral("мира"), 2, -4294967296LL, 20,
+                                                   QStringLiteral("мира"), 2, 20, QStringLiteral("мира"), 20, 20});
+    ASSERT_EQ(forward.params.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(forward.params[i].toString(), expected[i].toString()) << "#" << i;
 
     const SqlQuery name = sqlText::page(Order::Name, &from, Direction::Backward, nullptr, 20);
-    EXPECT_EQ(name.sql, QStringLiteral("SELECT id, N, FIO, NT, Ndo, Nko, Ul, Comment, Ndd, FIO_key, Ul_key FROM Phones INDEXED BY "
-                                       "iName WHERE FIO_key <= ? AND (FIO_key < ? OR id < ?) "
-                                       "ORDER BY FIO_key DESC, id DESC LIMIT ?"));
+    const QString byName = QStringLiteral("SELECT * FROM (SELECT id, N, FIO, NT, Ndo, Nko, Ul, Comment, Ndd, FIO_key, "
+                                          "Ul_key FROM Phones INDEXED BY iName WHERE ");
+    EXPECT_EQ(name.sql, byName + QStringLiteral("FIO_key = ? AND id < ? ORDER BY id DESC LIMIT ?) UNION ALL ") + byName +
+                            QStringLiteral("FIO_key < ? ORDER BY FIO_key DESC, id DESC LIMIT ?) LIMIT ?"));
 
     const SqlQuery backward = sqlText::page(Order::Phone, nullptr, Direction::Backward, nullptr, 20);
     EXPECT_EQ(backward.sql, QStringLiteral("SELECT id, N, FIO, NT, Ndo, Nko, Ul, Comment, Ndd, FIO_key, Ul_key FROM Phones INDEXED BY "
