@@ -23,10 +23,6 @@ struct StartupOptions {
 // 1 when the directory could not be opened.
 int runProgram(const StartupOptions& options = {});
 
-// The windows made after the main window, in start-up order: the first group
-// while the splash may still show, the second once it is gone.
-void createFirstWindowGroup(TForm1* main);
-void createSecondWindowGroup(TForm1* main);
 // Clears the window globals once their windows are gone.
 void forgetWindows();
 
