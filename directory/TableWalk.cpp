@@ -4,9 +4,33 @@
 
 namespace tarvik {
 
+namespace {
+
+// The store knows of the walk while it runs, however it ends.
+class WalkUnderWay {
+public:
+    explicit WalkUnderWay(Store& store) : store_(store) { store_.setWalking(true); }
+    ~WalkUnderWay()
+    {
+        try {
+            store_.setWalking(false);
+        } catch (const Error&) {
+            // Only the cache's size was at stake: the walk's own outcome stands.
+        }
+    }
+    WalkUnderWay(const WalkUnderWay&) = delete;
+    WalkUnderWay& operator=(const WalkUnderWay&) = delete;
+
+private:
+    Store& store_;
+};
+
+}  // namespace
+
 void Table::ForEachRecord(const std::function<void(const Record&)>& visit)
 {
     d->finishPendingEdit();
+    const WalkUnderWay walk(*d->store);
     std::optional<Record> last;
     for (;;) {
         const std::vector<Record> page = d->readAfter(last ? &*last : nullptr, WalkPageRows);

@@ -14,7 +14,9 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStringEncoder>
 #include <algorithm>
+#include <charconv>
 #include <vector>
 
 TForm10* Form10 = nullptr;
@@ -55,30 +57,55 @@ void switchBackTo(tarvik::KeyboardLayouts& layouts, const QString& start)
         layouts.activateNext();
 }
 
-// A control character that another tool stored (a TAB, a line break) would
-// split the record's line or shift its columns: it is written as a blank.
-void appendValue(QString& line, const QString& value)
+// A control character (Unicode's Cc: U+0000–U+001F, U+007F–U+009F) that
+// another tool stored, a TAB or a line break, would split the record's line
+// or shift its columns: it is written as a blank.
+void appendValue(QString& line, QStringView value)
 {
     const qsizetype start = line.size();
     line += value;
     for (qsizetype i = start; i < line.size(); ++i) {
-        if (line.at(i).category() == QChar::Other_Control)
+        const char16_t unit = line.at(i).unicode();
+        if (unit < 0x20 || (unit >= 0x7F && unit <= 0x9F))
             line[i] = u' ';
     }
 }
 
+// A field's text as the grid shows it, read without a copy: a whole number
+// in decimal digits, a text as it is.
+void appendField(QString& line, const QVariant& value)
+{
+    if (value.isNull())
+        return;
+    if (value.typeId() == QMetaType::Int) {
+        char digits[16];
+        const auto written = std::to_chars(digits, digits + sizeof digits, value.toInt());
+        line += QLatin1StringView(digits, written.ptr - digits);
+        return;
+    }
+    if (value.typeId() == QMetaType::QString) {
+        appendValue(line, *static_cast<const QString*>(value.constData()));
+        return;
+    }
+    appendValue(line, tarvik::textOf(value));
+}
+
 // The text is built as UTF-8, the form the clipboard keeps, a line at a
-// time through `line`: half the memory of a QString, and no second copy.
-void appendLine(QByteArray& text, QString& line, const tarvik::Record& record,
+// time through `line`, encoded straight onto its end: half the memory of a
+// QString, and no second copy.
+void appendLine(QByteArray& text, QString& line, QStringEncoder& utf8, const tarvik::Record& record,
                 const std::vector<tarvik::FieldId>& columns)
 {
     line.clear();
     for (const tarvik::FieldId field : columns) {
-        appendValue(line, tarvik::textOf(record[field]));
+        appendField(line, record[field]);
         line += QLatin1Char('\t');
     }
     line += kLineEnd;
-    text += line.toUtf8();
+    const qsizetype at = text.size();
+    text.resize(at + utf8.requiredSpace(line.size()));
+    const char* end = utf8.appendToBuffer(text.data() + at, line);
+    text.truncate(end - text.constData());
 }
 
 // Moves the bar only when its percentage changes: a repaint per record would
@@ -240,8 +267,9 @@ void TForm10::copyView(tarvik::Table& table, const tarvik::DBGrid& grid, QByteAr
     int written = 0;
     // First, then Next until Eof, a page of records per read.
     QString line;
+    QStringEncoder utf8(QStringEncoder::Utf8);
     table.ForEachRecord([&](const tarvik::Record& record) {
-        appendLine(text, line, record, columns);
+        appendLine(text, line, utf8, record, columns);
         ++written;
         progress.written(written);
         if (written == kLinesBeforeReserving && total > written) {

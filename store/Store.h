@@ -66,6 +66,10 @@ public:
     }
     virtual void remove(std::int64_t id) = 0;
 
+    // Whether a walk over the whole view is under way: it reads each record
+    // once, so the store then keeps little of what it read.
+    virtual void setWalking(bool walking) { (void)walking; }
+
     // Changes whenever the stored data changed, by this or another process.
     virtual std::uint64_t changeCounter() = 0;
 

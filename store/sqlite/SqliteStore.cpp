@@ -22,14 +22,18 @@ namespace tarvik {
 namespace {
 
 constexpr int kBusyTimeoutMs = 3000;
+const QString kBrowsingCache = QStringLiteral("PRAGMA cache_size = -32768");
+// Enough for the indexes' upper levels: a walk's pages are each read once.
+const QString kWalkingCache = QStringLiteral("PRAGMA cache_size = -2048");
 
-// Reads go through a page cache of 32 MB and never through a memory map:
-// mapped pages count towards the process's resident memory, so a walk over
-// a big store would keep growing it; the cache keeps it bounded.
+// Reads go through a page cache of 32 MB (2 MB during a walk over the whole
+// view) and never through a memory map: mapped pages count towards the
+// process's resident memory, so a walk over a big store would keep growing
+// it; the cache keeps it bounded.
 void prepareConnection(SqliteConnection& connection)
 {
-    connection.exec(QStringLiteral("PRAGMA synchronous = FULL; PRAGMA cache_size = -32768; "
-                                   "PRAGMA mmap_size = 0; PRAGMA temp_store = MEMORY"));
+    connection.exec(kBrowsingCache +
+                    QStringLiteral("; PRAGMA synchronous = FULL; PRAGMA mmap_size = 0; PRAGMA temp_store = MEMORY"));
     sqliteSchema::check(connection);
     sqlText::registerFunctions(connection.handle());
 }
@@ -205,6 +209,11 @@ bool SqliteStore::passes(std::int64_t id, const Condition& filter)
     statement.bindInt64(1, id);
     statement.bindAll(test.params, 2);
     return statement.step();
+}
+
+void SqliteStore::setWalking(bool walking)
+{
+    connection_->exec(walking ? kWalkingCache : kBrowsingCache);
 }
 
 std::uint64_t SqliteStore::changeCounter()

@@ -49,6 +49,7 @@ public:
     void update(const Record& record) override;
     void updateFields(const Record& record, const std::vector<FieldId>& changed) override;
     void remove(std::int64_t id) override;
+    void setWalking(bool walking) override;
     std::uint64_t changeCounter() override;
     double estimatePosition(Order order, const Record& at, const Condition* filter) override;
     std::optional<Record> recordNear(Order order, double fraction, const Condition* filter) override;

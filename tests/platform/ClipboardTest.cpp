@@ -46,6 +46,37 @@ TEST(Clipboard, ALongTextIsEncodedWholeInBothForms)
     EXPECT_EQ(cp1251.count('\xA8'), text.count(u'Ё'));
 }
 
+// One form is held: the Windows-1251 form, once asked for, is the same
+// bytes at each request, and UTF-8 comes back from it whole; a text with a
+// character outside Windows-1251 keeps its UTF-8 and gives '?' there.
+TEST(Clipboard, TheFormAskedForIsHeldAndTheOtherComesBackWhole)
+{
+    const struct {
+        const char* what;
+        QString text;
+        bool held;
+    } cases[] = {
+        {"Windows-1251 letters", QStringLiteral("12\tЁЛКИН А.Б. № 5 €\t\r\n").repeated(70000), true},
+        {"a character outside it", QStringLiteral("12\tЁЛКИН 日本 😀\t\r\n").repeated(70000), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        placeClipboardText(c.text);
+        const QMimeData* placed = QGuiApplication::clipboard()->mimeData();
+        ASSERT_NE(placed, nullptr);
+        const QString windows1251 = QStringLiteral("text/plain;charset=windows-1251");
+        const QByteArray first = placed->data(windows1251);
+        const QByteArray second = placed->data(windows1251);
+        EXPECT_EQ(first.constData() == second.constData(), c.held);
+        EXPECT_EQ(first, second);
+        EXPECT_EQ(first.count('?'), c.held ? 0 : 3 * 70000);  // a surrogate pair is one character
+        EXPECT_EQ(first.count('\xA8'), 70000);  // Ё
+        EXPECT_EQ(QString::fromUtf8(placed->data(QStringLiteral("text/plain"))), c.text);
+        EXPECT_EQ(placed->data(windows1251), first);
+        EXPECT_EQ(placed->text(), c.text);
+    }
+}
+
 TEST(Clipboard, EmptyTextReplacesWhatWasThere)
 {
     placeClipboardText(QStringLiteral("прежнее"));
