@@ -36,6 +36,8 @@ struct ProbeRun {
     double peakMegabytes = 0;       // the probe's ru_maxrss
     double anonMegabytes = 0;       // resident at the end: heap
     double fileMegabytes = 0;       // resident at the end: mapped file pages
+    double beforeExportMegabytes = 0;  // the peak before the export began
+    double clipboardMegabytes = 0;     // the text put on the clipboard, as UTF-8
 };
 
 std::string errorsFile()
@@ -108,6 +110,10 @@ ProbeRun runProbe(const char* mode, const QString& storePath)
                 run.paintedInProcessMs = valueAfter(line, "painted");
             } else if (line.rfind("export ", 0) == 0) {
                 run.exportMs = valueAfter(line, "export");
+            } else if (line.rfind("before-export peak=", 0) == 0) {
+                run.beforeExportMegabytes = std::strtod(line.c_str() + 19, nullptr) / 1024.0;
+            } else if (line.rfind("clipboard ", 0) == 0) {
+                run.clipboardMegabytes = valueAfter(line, "clipboard") / (1024.0 * 1024.0);
             } else if (line.rfind("memory", 0) == 0) {
                 if (const std::size_t at = line.find(" anon="); at != std::string::npos)
                     run.anonMegabytes = std::strtod(line.c_str() + at + 6, nullptr) / 1024.0;
@@ -190,6 +196,10 @@ void ExportPeakMemory(benchmark::State& state, int count)
         state.SetIterationTime(run.exportMs / 1000.0);
         peak = std::max(peak, run.peakMegabytes);
         reportResidentParts(state, run);
+        // The export may add half again the text it puts on the clipboard,
+        // also once another program has read its second form.
+        state.counters["text_MB"] = benchmark::Counter(run.clipboardMegabytes);
+        state.counters["limit_MB"] = benchmark::Counter(run.beforeExportMegabytes + 1.5 * run.clipboardMegabytes);
     }
     state.counters["peak_rss_MB"] = benchmark::Counter(peak);
 }

@@ -4,8 +4,11 @@
 // and closes the main window.
 //   tarvik_gui_probe paint    start-up only
 //   tarvik_gui_probe browse   then keys, orders, searches and a filter
-//   tarvik_gui_probe export   then the whole view to the clipboard
-// Output lines: "painted <ms since main>", "export <ms>",
+//   tarvik_gui_probe export   then the whole view to the clipboard, and
+//                             its Windows-1251 form read as another program
+//                             reads it
+// Output lines: "painted <ms since main>", "export <ms>", "clipboard
+// <bytes of UTF-8> <bytes of Windows-1251>", "before-export peak=<kB>",
 // "memory anon=<kB> file=<kB>" (resident now), "done".
 // The directory is the one TARVIK_DB_PHONES names.
 #include "bench/gui/GuiBench.h"
@@ -22,6 +25,9 @@
 #include "widgets/DBGrid.h"
 
 #include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
 #include <QFile>
 #include <QPushButton>
 #include <QTimer>
@@ -121,6 +127,32 @@ void say(const QByteArray& line)
     std::fflush(stdout);
 }
 
+// The most memory resident so far.
+QByteArray peakMemory()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return "peak=0";
+    for (const QByteArray& entry : status.readAll().split('\n')) {
+        if (entry.startsWith("VmHWM:"))
+            return "peak=" + entry.mid(6).trimmed().split(' ').value(0);
+    }
+    return "peak=0";
+}
+
+// The clipboard's two forms: the one it keeps, and the one encoded when
+// another program asks for it (the request reaches this process, which
+// encodes it then).
+QByteArray clipboardForms()
+{
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    if (!data)
+        return "clipboard 0 0";
+    const qsizetype utf8 = data->data(QStringLiteral("text/plain")).size();
+    const qsizetype windows1251 = data->data(QStringLiteral("text/plain;charset=windows-1251")).size();
+    return "clipboard " + QByteArray::number(utf8) + ' ' + QByteArray::number(windows1251);
+}
+
 // The resident memory now, heap and file pages apart: the store's file is
 // read through a memory map, and its pages count as resident once touched.
 QByteArray residentMemory()
@@ -161,9 +193,11 @@ int main(int argc, char** argv)
             // Through its button, as the user runs it.
             TForm10* exporter = madeOnFirstUse(Form10, Form1);
             if (QPushButton* run = exporter->findChild<QPushButton*>(QStringLiteral("Button1"))) {
+                say("before-export " + peakMemory());
                 const Clock::time_point started = Clock::now();
                 run->click();
                 say("export " + QByteArray::number(millisecondsSince(started), 'f', 2));
+                say(clipboardForms());
             } else {
                 std::fputs("the export dialog has no button Button1\n", stderr);
             }
