@@ -197,9 +197,11 @@ void ExportPeakMemory(benchmark::State& state, int count)
         peak = std::max(peak, run.peakMegabytes);
         reportResidentParts(state, run);
         // The export may add half again the text it puts on the clipboard,
-        // also once another program has read its second form.
+        // also once another program has read its second form, besides the
+        // page cache of its walk (2 MB).
         state.counters["text_MB"] = benchmark::Counter(run.clipboardMegabytes);
-        state.counters["limit_MB"] = benchmark::Counter(run.beforeExportMegabytes + 1.5 * run.clipboardMegabytes);
+        state.counters["limit_MB"] =
+            benchmark::Counter(run.beforeExportMegabytes + 2.0 + 1.5 * run.clipboardMegabytes);
     }
     state.counters["peak_rss_MB"] = benchmark::Counter(peak);
 }
