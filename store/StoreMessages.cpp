@@ -38,4 +38,9 @@ QString alreadyExists(const QString& path)
     return QStringLiteral("Файл %1 уже существует; новый справочник не создан").arg(path);
 }
 
+QString bothFailed(const QString& failure, const QString& rollbackFailure)
+{
+    return QStringLiteral("%1; отменить изменения тоже не удалось: %2").arg(failure, rollbackFailure);
+}
+
 }  // namespace tarvik::storeMessage

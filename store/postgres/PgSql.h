@@ -52,5 +52,33 @@ QString lockRow();
 // Deletes a record unless another desk holds its lock.
 QString removeRow();
 
+// Transactions, and the savepoint that a write inside a held lock runs in.
+QString begin();
+QString commit();
+QString rollback();
+QString savepoint();
+QString rollbackToSavepoint();
+
+// Server-side limits of every session so that no call hangs: a statement
+// that runs away and a row lock that is not granted both end in an error.
+// It also listens for the change notifications.
+QString sessionSetup();
+// No statement limit: for loads and checks that read the whole table.
+QString noStatementTimeout();
+QString tableExists();
+QString canUpdate();
+QString isEmpty();
+QString copyIn();
+QString analyze();
+
+// What the administration tool's check reads and repairs.
+QString countWiderThan(const QString& column);
+// id, fio, fio_key, ul, ul_key of up to $2 records after id $1, by id.
+QString textsAndKeysAfter();
+// Counts the rows themselves (count() reads the kept count).
+QString countRows();
+QString setKeptCount();
+QString updateKeys();
+
 }  // namespace pgSql
 }  // namespace tarvik

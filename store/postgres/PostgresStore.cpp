@@ -42,7 +42,7 @@ QVariant integerValue(const PgResult& result, int row, int column, const QString
 PostgresStore::PostgresStore(const QString& conninfo) : connection_(std::make_unique<PgConnection>(conninfo))
 {
     pgSchema::check(*connection_);
-    const PgResult rights = connection_->runOnce(QStringLiteral("SELECT has_table_privilege('phones', 'UPDATE')"));
+    const PgResult rights = connection_->runOnce(pgSql::canUpdate());
     readOnly_ = rights.text(0, 0) != u"t";
 }
 
@@ -51,7 +51,7 @@ PostgresStore::~PostgresStore() = default;
 void PostgresStore::create(const QString& conninfo)
 {
     PgConnection connection(conninfo);
-    const PgResult existing = connection.run(QStringLiteral("SELECT to_regclass('phones') IS NOT NULL"));
+    const PgResult existing = connection.run(pgSql::tableExists());
     if (existing.text(0, 0) == u"t")
         throw Error(pgMessage::tableExists(connection.location()));
     PgTransaction transaction(connection);
@@ -160,7 +160,9 @@ void PostgresStore::lockRecord(std::int64_t id)
 
 void PostgresStore::releaseLock()
 {
-    lock_.reset();
+    const std::unique_ptr<PgTransaction> held = std::move(lock_);
+    if (held)
+        held->rollback();
 }
 
 void PostgresStore::rethrowWriteFailure(const Record* record)
@@ -197,11 +199,11 @@ PgResult PostgresStore::write(const QString& sql, const std::vector<QVariant>& p
     }
     PgResult result;
     try {
-        connection_->exec(QStringLiteral("SAVEPOINT write"));
+        connection_->exec(pgSql::savepoint());
         result = connection_->run(sql, params);
     } catch (const PgFailure& failure) {
         if (failure.sqlState() == kUniqueViolation && record && lock_->alive())
-            connection_->exec(QStringLiteral("ROLLBACK TO SAVEPOINT write"));
+            connection_->exec(pgSql::rollbackToSavepoint());
         else
             lock_.reset();
         rethrowWriteFailure(record);

@@ -8,8 +8,6 @@
 #include "store/sqlite/SqliteConnection.h"
 #include "store/sqlite/SqliteSchema.h"
 
-#include <sqlite3.h>
-
 #include <limits>
 
 namespace tarvik::recordColumns {
@@ -83,12 +81,12 @@ Record read(const SqliteStatement& statement, const QString& path, std::vector<V
     for (int i = 0; i < kFieldCount; ++i) {
         const auto field = static_cast<FieldId>(i);
         const int column = first + 1 + i;
-        const int type = statement.columnType(column);
-        if (type == SQLITE_NULL)
+        const StoredType type = statement.columnType(column);
+        if (type == StoredType::Null)
             continue;
         if (isIntegerField(field)) {
             const qint64 value = statement.int64(column);
-            if (type != SQLITE_INTEGER || value < std::numeric_limits<int>::min() ||
+            if (type != StoredType::Integer || value < std::numeric_limits<int>::min() ||
                 value > std::numeric_limits<int>::max()) {
                 faults.push_back(numberFault(path, record.id, field, statement.storedKey(column)));
                 continue;

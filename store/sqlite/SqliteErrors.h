@@ -24,6 +24,9 @@ private:
 // writing (or opening for it).
 bool refusesWriting(int code);
 
+// The message for a file left in another journal mode than `mode`.
+QString journalModeKept(const QString& path, const QString& mode);
+
 // The error for a failed SQLite call `rc` on `db` (which may be null when the
 // connection itself could not be made).
 SqliteFailure sqliteError(sqlite3* db, int rc, const QString& path);

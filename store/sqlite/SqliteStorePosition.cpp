@@ -22,8 +22,8 @@ std::unique_ptr<OrderedKeys> SqliteStore::probeSample(const Condition* filter)
     // identities: a sample of the view as random as the ids are to its
     // order, and never more than one pass over the table to gather.
     std::vector<OrderedKeys::Keys> rows;
-    const qint64 low = connection_->queryInt64(QStringLiteral("SELECT min(id) FROM Phones"));
-    const qint64 high = connection_->queryInt64(QStringLiteral("SELECT max(id) FROM Phones")) + 1;
+    const qint64 low = connection_->queryInt64(sqlText::minId());
+    const qint64 high = connection_->queryInt64(sqlText::maxId()) + 1;
     const SqlQuery probe = sqlText::keysInIdRange(filter);
     qint64 sliceStart = low;
     for (int i = 1; i <= kSampleProbes && sliceStart < high; ++i) {
