@@ -44,6 +44,14 @@ const QString OpenFailureLead = QStringLiteral("Не удалось открыт
 
 }  // namespace
 
+std::unique_ptr<Table> makeDirectoryTable()
+{
+    auto table = std::make_unique<Table>(QStringLiteral("Table1"));
+    table->SetDatabaseName(QStringLiteral("phones"));
+    table->SetTableName(QStringLiteral("Phones"));
+    return table;
+}
+
 void forgetWindows()
 {
     Form1 = nullptr;
@@ -94,9 +102,10 @@ int runProgram(const StartupOptions& options)
     }
 
     // The main window opens the directory; if it cannot, nothing else is made.
+    const std::unique_ptr<Table> table = makeDirectoryTable();
     std::unique_ptr<TForm1> mainWindow;
     try {
-        mainWindow = std::make_unique<TForm1>();
+        mainWindow = std::make_unique<TForm1>(*table);
     } catch (const Error& failure) {
         ShowApplicationError(OpenFailureLead + failure.message());
     } catch (const std::exception& failure) {

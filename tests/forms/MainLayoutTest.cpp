@@ -268,8 +268,9 @@ TEST_F(MainLayoutTest, MissingDirectoryMakesNoWindow)
 {
     store->setAsPhones();  // no file made
     Form1 = nullptr;
-    EXPECT_THROW(TForm1 window, Error);
+    EXPECT_THROW(makeWindow(), Error);
     EXPECT_EQ(Form1, nullptr);
+    EXPECT_FALSE(directory->Active());
 }
 
 }  // namespace
