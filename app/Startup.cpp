@@ -67,25 +67,6 @@ void forgetWindows()
     Form11 = nullptr;
 }
 
-// Every other window belongs to the main window: modal over it and destroyed
-// with it.
-void createFirstWindowGroup(TForm1* main)
-{
-    Form7 = new TForm7(main);
-    Form8 = new TForm8(main);
-    Form9 = new TForm9(main);
-    Form11 = new TForm11(main);
-    Form10 = new TForm10(main);
-}
-
-void createSecondWindowGroup(TForm1* main)
-{
-    Form2 = new TForm2(main);
-    Form3 = new TForm3(main);
-    Form4 = new TForm4(main);
-    Form5 = new TForm5(main);
-}
-
 int runProgram(const StartupOptions& options)
 {
     QCoreApplication::setApplicationName(QStringLiteral("Tarvik"));
@@ -118,13 +99,10 @@ int runProgram(const StartupOptions& options)
     }
     Form1 = mainWindow.get();
 
-    createFirstWindowGroup(Form1);
-
+    // The other windows are made when first opened (see OtherWindows.h).
     Form6->hide();
     Form6 = nullptr;
     splash.reset();
-
-    createSecondWindowGroup(Form1);
 
     QObject::connect(Form1, &TForm1::closed, Form1, [] { QCoreApplication::exit(0); });
     Form1->show();

@@ -31,10 +31,6 @@ int runProgram(const StartupOptions& options = {});
 // before the windows and outlives them all.
 std::unique_ptr<Table> makeDirectoryTable();
 
-// The windows made after the main window, in start-up order: the first group
-// while the splash may still show, the second once it is gone.
-void createFirstWindowGroup(TForm1* main);
-void createSecondWindowGroup(TForm1* main);
 // Clears the window globals once their windows are gone.
 void forgetWindows();
 

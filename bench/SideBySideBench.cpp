@@ -6,6 +6,7 @@
 // on the machine falls on both sides alike. Prints a table per store size:
 // program, raw and ratio as medians over the rounds, then the fastest round
 // of each side and their ratio.
+// Usage: bench_side [part of an operation's name, to run only those]
 #include "bench/BenchStores.h"
 #include "bench/RawStore.h"
 #include "directory/Table.h"
@@ -207,6 +208,15 @@ std::vector<Operation> operations(const QString& path, int size)
                          "WHERE ifnull(NT,-4294967296) >= ? ORDER BY ifnull(NT,-4294967296), id LIMIT ?",
                          "SELECT id, N, FIO, NT, Ndo, Nko, Ul, Comment, Ndd FROM Phones INDEXED BY iPhone "
                          "WHERE ifnull(NT,-4294967296) < ? ORDER BY ifnull(NT,-4294967296) DESC, id DESC LIMIT ?"));
+    std::vector<QVariant> streets(kStreets.begin(), kStreets.end());
+    ops.push_back(lookup("street-prefix lookup, address order", path, QStringLiteral("Ul;Ndo;Nko"),
+                         QStringLiteral("Ul"), streets, {true, true},
+                         "SELECT id, N, FIO, NT, Ndo, Nko, Ul, Comment, Ndd FROM Phones INDEXED BY iAddr "
+                         "WHERE Ul_key >= ? ORDER BY Ul_key, ifnull(Ndo,-4294967296), ifnull(Nko,-4294967296), id "
+                         "LIMIT ?",
+                         "SELECT id, N, FIO, NT, Ndo, Nko, Ul, Comment, Ndd FROM Phones INDEXED BY iAddr "
+                         "WHERE Ul_key < ? ORDER BY Ul_key DESC, ifnull(Ndo,-4294967296) DESC, "
+                         "ifnull(Nko,-4294967296) DESC, id DESC LIMIT ?"));
     return ops;
 }
 
@@ -223,12 +233,15 @@ QString figure(double seconds)
     return QStringLiteral("%1 us").arg(seconds * 1e6, 0, 'f', 1);
 }
 
-void measure(const BenchStore& store)
+// `only`: the operations whose names contain it (all when empty).
+void measure(const BenchStore& store, const QString& only)
 {
     std::printf("\n%d subscribers (%s)\n", store.size, qPrintable(store.path));
     std::printf("%-52s %12s %12s %7s %12s %12s %7s\n", "operation", "program", "raw", "ratio", "best program",
                 "best raw", "ratio");
     for (const Operation& op : operations(store.path, store.size)) {
+        if (!QString::fromUtf8(op.name).contains(only))
+            continue;
         std::vector<double> program, raw, ratios;
         bool sameRows = true;
         for (int round = 0; round < kRounds; ++round) {
@@ -273,7 +286,8 @@ void measure(const BenchStore& store)
 int main(int argc, char** argv)
 {
     QCoreApplication application(argc, argv);
+    const QString only = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     for (const tarvik::bench::BenchStore& store : tarvik::bench::benchStores())
-        tarvik::bench::measure(store);
+        tarvik::bench::measure(store, only);
     return 0;
 }

@@ -2,6 +2,7 @@
 // opening the other windows.
 #include "directory/Table.h"
 #include "forms/KeyPressEdit.h"
+#include "forms/OtherWindows.h"
 #include "forms/Unit1.h"
 #include "forms/Unit10.h"
 #include "forms/Unit11.h"
@@ -45,8 +46,7 @@ bool isDigit(QChar c)
 template <class Form>
 void showModal(Form* form)
 {
-    if (form)
-        form->ShowModal();
+    form->ShowModal();
 }
 
 }  // namespace
@@ -229,69 +229,70 @@ void TForm1::SpeedButton4Click()
     deleteCurrentRecord(DeleteWarningA);
 }
 
-// Opening the other windows; each is modal and the command ends when it closes.
+// Opening the other windows, each made on its first opening; each is modal
+// and the command ends when it closes.
 
 void TForm1::N3Click()
 {
-    showModal(Form3);
+    showModal(madeOnFirstUse(Form3, this));
 }
 
 void TForm1::SpeedButton2Click()
 {
-    showModal(Form3);
+    showModal(madeOnFirstUse(Form3, this));
 }
 
 void TForm1::N4Click()
 {
-    showModal(Form2);
+    showModal(madeOnFirstUse(Form2, this));
 }
 
 void TForm1::N16Click()
 {
-    showModal(Form2);
+    showModal(madeOnFirstUse(Form2, this));
 }
 
 void TForm1::SpeedButton3Click()
 {
-    showModal(Form2);
+    showModal(madeOnFirstUse(Form2, this));
 }
 
 void TForm1::DBGrid1DblClick()
 {
-    showModal(Form2);
+    showModal(madeOnFirstUse(Form2, this));
 }
 
 void TForm1::N10Click()
 {
-    showModal(Form5);
+    showModal(madeOnFirstUse(Form5, this));
 }
 
 void TForm1::N26Click()
 {
-    showModal(Form10);
+    showModal(madeOnFirstUse(Form10, this));
 }
 
 void TForm1::N11Click()
 {
-    showModal(Form4);
+    showModal(madeOnFirstUse(Form4, this));
 }
 
 void TForm1::About1Click()
 {
-    showModal(Form8);
+    showModal(madeOnFirstUse(Form8, this));
 }
 
 void TForm1::N21Click()
 {
-    showModal(Form9);
+    showModal(madeOnFirstUse(Form9, this));
 }
 
 void TForm1::N19Click()
 {
-    showModal(Form7);
+    showModal(madeOnFirstUse(Form7, this));
 }
 
 void TForm1::SpeedButton6Click()
 {
-    showModal(Form11);
+    showModal(madeOnFirstUse(Form11, this));
 }

@@ -2,6 +2,7 @@
 
 #include "app/Startup.h"
 #include "directory/Table.h"
+#include "forms/OtherWindows.h"
 #include "forms/Unit1.h"
 #include "forms/Unit10.h"
 #include "forms/Unit11.h"
@@ -58,8 +59,7 @@ ProgramWindows::ProgramWindows(int count) : count_(count)
     directory_ = tarvik::makeDirectoryTable();
     form_ = std::make_unique<TForm1>(*directory_);
     Form1 = form_.get();
-    tarvik::createFirstWindowGroup(Form1);
-    tarvik::createSecondWindowGroup(Form1);
+    makeEveryWindow(Form1);
 
     gridPaints_ = new PaintCounter(gridViewport());
     form_->show();

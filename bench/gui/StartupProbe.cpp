@@ -13,6 +13,7 @@
 #include "app/Startup.h"
 #include "directory/Table.h"
 #include "forms/KeyPressEdit.h"
+#include "forms/OtherWindows.h"
 #include "forms/Unit1.h"
 #include "forms/Unit10.h"
 #include "forms/Unit5.h"
@@ -103,13 +104,12 @@ void browse(TForm1& form)
     form.Edit3->clear();
     type(form.Edit3, QStringLiteral("2345"));
     form.Edit3->clear();
-    if (Form5) {
-        Form5->Edit1->setText(QStringLiteral("ив"));
-        Form5->Button1Click();
-        settle();
-        keys(grid, Qt::Key_PageDown, 50);
-        keys(grid, Qt::Key_End, 1, Qt::ControlModifier);
-    }
+    TForm5* search = madeOnFirstUse(Form5, &form);
+    search->Edit1->setText(QStringLiteral("ив"));
+    search->Button1Click();
+    settle();
+    keys(grid, Qt::Key_PageDown, 50);
+    keys(grid, Qt::Key_End, 1, Qt::ControlModifier);
     form.N18Click();
     settle();
 }
@@ -159,7 +159,8 @@ int main(int argc, char** argv)
             browse(*Form1);
         } else if (mode == "export") {
             // Through its button, as the user runs it.
-            if (QPushButton* run = Form10->findChild<QPushButton*>(QStringLiteral("Button1"))) {
+            TForm10* exporter = madeOnFirstUse(Form10, Form1);
+            if (QPushButton* run = exporter->findChild<QPushButton*>(QStringLiteral("Button1"))) {
                 const Clock::time_point started = Clock::now();
                 run->click();
                 say("export " + QByteArray::number(millisecondsSince(started), 'f', 2));

@@ -56,10 +56,10 @@ ValueFault textFault(const QString& path, qint64 id, FieldId field)
 
 // Decodes stored text bytes; false when some bytes are not UTF-8 (they read
 // as U+FFFD, which valid bytes give only when they hold that character).
-bool decodeText(const QByteArray& bytes, QString& text)
+bool decodeText(QByteArrayView bytes, QString& text)
 {
     text = QString::fromUtf8(bytes);
-    return !text.contains(QChar::ReplacementCharacter) || text.toUtf8() == bytes;
+    return !text.contains(QChar::ReplacementCharacter) || QByteArrayView(text.toUtf8()) == bytes;
 }
 
 StoredKey integerKey(const StoredKey& stored)
@@ -94,7 +94,7 @@ Record read(const SqliteStatement& statement, const QString& path, std::vector<V
             record.values[i] = int(value);
         } else {
             QString text;
-            if (!decodeText(statement.bytes(column), text))
+            if (!decodeText(statement.textView(column), text))
                 faults.push_back(textFault(path, record.id, field));
             if (!text.isEmpty())
                 record.values[i] = text;

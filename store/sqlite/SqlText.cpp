@@ -224,40 +224,17 @@ SqlQuery condition(const Condition& condition)
 
 namespace {
 
-// One statement of a keyset read: its text, and which of the from-record's
-// key values it binds, in the order of its placeholders.
+// What a placeholder of a keyset read binds: one of the from-record's key
+// values (0 and up), the test's values, or the row limit.
+constexpr int kTestValues = -1;
+constexpr int kRowLimit = -2;
+
+// One statement of a keyset read: its text, and what its placeholders bind,
+// in their order.
 struct WalkPart {
     QString text;
-    std::vector<int> keyValues;
+    std::vector<int> slots;
 };
-
-// "keys[first..] beyond values[first..]" in the order's sense, written so
-// that SQLite seeks by its first key: keys[first] >= v AND (keys[first] > v
-// OR the rest beyond), the rest nested the same way down to the id.
-QString beyond(const QStringList& keys, qsizetype first, bool backward, std::vector<int>& used, bool outer = true)
-{
-    const QString strict = backward ? QStringLiteral(" < ?") : QStringLiteral(" > ?");
-    const QString& key = keys[first];
-    if (first == keys.size() - 1) {
-        used.push_back(int(first));
-        return key + strict;
-    }
-    QString sql;
-    if (outer) {
-        sql = key + (backward ? QStringLiteral(" <= ? AND ") : QStringLiteral(" >= ? AND "));
-        used.push_back(int(first));
-    }
-    used.push_back(int(first));
-    sql += QStringLiteral("(") + key + strict + QStringLiteral(" OR ");
-    if (outer) {
-        sql += beyond(keys, first + 1, backward, used, false);
-    } else {
-        used.push_back(int(first));
-        sql += QStringLiteral("(") + key + QStringLiteral(" = ? AND ") + beyond(keys, first + 1, backward, used, false) +
-               QStringLiteral(")");
-    }
-    return sql + QStringLiteral(")");
-}
 
 // The statements of a keyset read (see walk()), which depend only on the
 // shape of the read; remembered, since a grid reads the same few shapes over
@@ -276,29 +253,54 @@ const std::vector<WalkPart>& walkTexts(const QString& columns, Order order, bool
     const QString limit = limited ? QStringLiteral(" LIMIT ?") : QString();
     // Keys held equal are left out of ORDER BY: SQLite does not see that an
     // expression held equal is constant, and would sort.
-    const auto text = [&](QStringList where, qsizetype firstOrderKey) {
-        if (!filterSql.isEmpty())
+    const auto part = [&](QStringList where, std::vector<int> slots, qsizetype firstOrderKey) {
+        if (!filterSql.isEmpty()) {
             where << filterSql;
-        return head + (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "))) +
-               QStringLiteral(" ORDER BY %1").arg(orderBy(order, backward, firstOrderKey)) + limit;
+            slots.push_back(kTestValues);
+        }
+        if (limited)
+            slots.push_back(kRowLimit);
+        return WalkPart{head +
+                            (where.isEmpty() ? QString()
+                                             : QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "))) +
+                            QStringLiteral(" ORDER BY %1").arg(orderBy(order, backward, firstOrderKey)) + limit,
+                        std::move(slots)};
     };
     std::vector<WalkPart> parts;
     const QStringList& keys = orderKeys(order);
     if (!fromGiven) {
-        parts.push_back({text({}, 0), {}});
-    } else if (keys.size() == 2) {
-        WalkPart part;
-        part.text = text({beyond(keys, 0, backward, part.keyValues)}, 0);
-        parts.push_back(std::move(part));
+        parts.push_back(part({}, {}, 0));
     } else {
-        // The address: within the street first, then the streets beyond.
-        // Seeking by the street alone would pass over the part of a long
-        // street before the record.
-        WalkPart street;
-        street.keyValues.push_back(0);
-        street.text = text({keys[0] + QStringLiteral(" = ?"), beyond(keys, 1, backward, street.keyValues)}, 1);
-        parts.push_back(std::move(street));
-        parts.push_back({text({keys[0] + (backward ? QStringLiteral(" < ?") : QStringLiteral(" > ?"))}, 0), {0}});
+        // "keys beyond the record's" is the records equal in every key but
+        // the id with an id beyond, then those equal in all keys but the last
+        // two with the last but one beyond, and so on up to the first key
+        // beyond: each part a seek by the keys held equal and a range of the
+        // next, so no part passes over entries before the record.
+        for (qsizetype beyondKey = keys.size() - 1; beyondKey >= 0; --beyondKey) {
+            QStringList where;
+            std::vector<int> slots;
+            for (qsizetype k = 0; k < beyondKey; ++k) {
+                where << keys[k] + QStringLiteral(" = ?");
+                slots.push_back(int(k));
+            }
+            where << keys[beyondKey] + (backward ? QStringLiteral(" < ?") : QStringLiteral(" > ?"));
+            slots.push_back(int(beyondKey));
+            parts.push_back(part(where, std::move(slots), beyondKey));
+        }
+    }
+    if (limited && parts.size() > 1) {
+        // One statement: SQLite runs the arms of UNION ALL one after the
+        // other and stops at the outer limit. Each arm keeps a limit of its
+        // own, which keeps its ORDER BY in force.
+        WalkPart all;
+        QStringList arms;
+        for (const WalkPart& arm : parts) {
+            arms << QStringLiteral("SELECT * FROM (%1)").arg(arm.text);
+            all.slots.insert(all.slots.end(), arm.slots.begin(), arm.slots.end());
+        }
+        all.text = arms.join(QStringLiteral(" UNION ALL ")) + limit;
+        all.slots.push_back(kRowLimit);
+        parts = {std::move(all)};
     }
     return remembered.emplace(shape, std::move(parts)).first->second;
 }
@@ -309,30 +311,32 @@ SqlQuery testOf(const Condition* filter)
     return filter && !alwaysTrue(*filter) ? condition(*filter) : SqlQuery{};
 }
 
-// A read of `columns` (their values bound first) along `order`'s index from
-// `from`, with `test` tested on the way and "LIMIT ?" at the end when
-// `limited`.
+// A read of `columns` along `order`'s index from `from`, with `test` tested
+// on the way and at most `limit` rows when given.
 //
 // SQLite seeks by a row value only over plain columns, and several keys are
-// expressions, so "keys > from" is written out key by key: one statement
-// for the orders of one key and the id, two for the address (the rest of the
-// record's street, then the streets beyond). Read one after the other they
-// continue the order.
-std::vector<SqlQuery> walk(const SqlQuery& columns, Order order, const Record* from, Direction direction,
-                           const SqlQuery& test, bool limited)
+// expressions, so "keys beyond from" is written out as one part for each
+// key (see walkTexts()), joined into one statement when limited. Read one
+// after the other they continue the order.
+std::vector<SqlQuery> walk(const QString& columns, Order order, const Record* from, Direction direction,
+                           const SqlQuery& test, std::optional<int> limit)
 {
     const std::vector<WalkPart>& texts =
-        walkTexts(columns.sql, order, from != nullptr, direction, test.sql, limited);
+        walkTexts(columns, order, from != nullptr, direction, test.sql, limit.has_value());
     const std::vector<QVariant> values = from ? orderKeyValues(order, *from) : std::vector<QVariant>{};
     std::vector<SqlQuery> parts;
     parts.reserve(texts.size());
     for (const WalkPart& part : texts) {
         SqlQuery query;
         query.sql = part.text;
-        query.params = columns.params;
-        for (int value : part.keyValues)
-            query.params.push_back(values[std::size_t(value)]);
-        query.params.insert(query.params.end(), test.params.begin(), test.params.end());
+        for (int slot : part.slots) {
+            if (slot == kTestValues)
+                query.params.insert(query.params.end(), test.params.begin(), test.params.end());
+            else if (slot == kRowLimit)
+                query.params.emplace_back(*limit);
+            else
+                query.params.push_back(values[std::size_t(slot)]);
+        }
         parts.push_back(std::move(query));
     }
     return parts;
@@ -340,15 +344,15 @@ std::vector<SqlQuery> walk(const SqlQuery& columns, Order order, const Record* f
 
 }  // namespace
 
-std::vector<SqlQuery> page(Order order, const Record* from, Direction direction, const Condition* filter)
+SqlQuery page(Order order, const Record* from, Direction direction, const Condition* filter, int limit)
 {
-    return walk({recordColumns(), {}}, order, from, direction, testOf(filter), true);
+    return walk(recordColumns(), order, from, direction, testOf(filter), limit).front();
 }
 
 std::vector<SqlQuery> orderIds(Order order, const Record* from, Direction direction, const Condition* filter)
 {
     const std::optional<Condition> narrowing = filter ? indexPart(order, *filter) : std::nullopt;
-    return walk({QStringLiteral("id"), {}}, order, from, direction, testOf(narrowing ? &*narrowing : nullptr), false);
+    return walk(QStringLiteral("id"), order, from, direction, testOf(narrowing ? &*narrowing : nullptr), std::nullopt);
 }
 
 std::vector<SqlQuery> testedPage(Order order, const Record* from, Direction direction, const Condition& filter)
@@ -369,7 +373,7 @@ std::vector<SqlQuery> testedPage(Order order, const Record* from, Direction dire
     const SqlQuery passes = condition(filter);
     appendAnd(test, QStringLiteral("((%1) OR tarvik_spent())").arg(passes.sql));
     test.params.insert(test.params.end(), passes.params.begin(), passes.params.end());
-    return walk({recordColumns(), {}}, order, from, direction, test, false);
+    return walk(recordColumns(), order, from, direction, test, std::nullopt);
 }
 
 std::optional<Condition> seekPart(Order order, const Condition& condition)

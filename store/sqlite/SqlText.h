@@ -40,12 +40,12 @@ bool alwaysTrue(const Condition& condition);
 // A condition as an SQL boolean expression ("1" for the empty one).
 SqlQuery condition(const Condition& condition);
 
-// A keyset read of `order` strictly after (Forward) or before (Backward)
-// `from`, nearest first, walking the order's index and testing `filter` on
-// the way: queries to run one after the other, each taking up where the one
-// before ran out. Each ends in "LIMIT ?", the count to bind after its values.
-std::vector<SqlQuery> page(Order order, const Record* from, Direction direction, const Condition* filter);
-// The same read without a limit, testing `filter` on every record of the
+// A keyset read of at most `limit` records of `order` strictly after
+// (Forward) or before (Backward) `from`, nearest first, walking the order's
+// index and testing `filter` on the way: one statement.
+SqlQuery page(Order order, const Record* from, Direction direction, const Condition* filter, int limit);
+// The same read without a limit, as queries to run one after the other, each
+// taking up where the one before ran out, testing `filter` on every record of the
 // order's index in turn (narrowed only by the comparisons of indexPart() when
 // the index seeks by one of them). Each record failing it counts against the
 // connection's WalkBudget; the record at which the budget is spent comes out

@@ -150,6 +150,12 @@ QByteArray SqliteStatement::bytes(int column) const
     return QByteArray(data, sqlite3_column_bytes(statement_, column));
 }
 
+QByteArrayView SqliteStatement::textView(int column) const
+{
+    const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(statement_, column));
+    return QByteArrayView(data, sqlite3_column_bytes(statement_, column));
+}
+
 StoredType SqliteStatement::columnType(int column) const
 {
     return static_cast<StoredType>(sqlite3_column_type(statement_, column));

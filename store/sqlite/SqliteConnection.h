@@ -56,6 +56,8 @@ public:
     qint64 int64(int column) const;
     QString text(int column) const;
     QByteArray bytes(int column) const;
+    // The column's text bytes in place, valid until the next step.
+    QByteArrayView textView(int column) const;
     StoredType columnType(int column) const;
     // The column's value exactly as stored, whatever its type.
     StoredKey storedKey(int column) const;

@@ -175,16 +175,12 @@ std::vector<Record> SqliteStore::read(Order order, const Record* from, Direction
     }
 
     std::vector<Record> rows;
-    for (const SqlQuery& part : sqlText::page(order, from, direction, filter)) {
-        const int wanted = limit - int(rows.size());
-        if (wanted <= 0)
-            break;
-        SqliteStatement statement = connection_->prepare(part.sql);
-        statement.bindAll(part.params);
-        statement.bindInt64(int(part.params.size()) + 1, wanted);
-        while (statement.step())
-            rows.push_back(recordColumns::read(statement, connection_->path(), valueFaults_));
-    }
+    rows.reserve(std::size_t(std::min(limit, 256)));
+    const SqlQuery page = sqlText::page(order, from, direction, filter, limit);
+    SqliteStatement statement = connection_->prepare(page.sql);
+    statement.bindAll(page.params);
+    while (statement.step())
+        rows.push_back(recordColumns::read(statement, connection_->path(), valueFaults_));
     return rows;
 }
 

@@ -1,5 +1,5 @@
-// The start-up sequence run in-process: splash, window creation order, the
-// main window shown, the end with exit code 0, and exit code 1 without a
+// The start-up sequence run in-process: splash, the main window shown (the
+// others made on first opening), the end with exit code 0, and exit code 1 without a
 // directory.
 #include "app/Startup.h"
 #include "forms/Unit1.h"
@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QTimer>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace tarvik {
@@ -71,7 +72,7 @@ protected:
     std::vector<BoxRequest> boxes;
 };
 
-TEST_F(StartupTest, SplashFirstThenTheWindowsInOrderThenTheMainWindowUntilItCloses)
+TEST_F(StartupTest, SplashFirstThenTheMainWindowAloneUntilItCloses)
 {
     store.createWith({TempStore::row(1, QStringLiteral("ИВАНОВ И И"), 51, 10, 5, QStringLiteral("ЛЕНИНА")),
                       TempStore::row(2, QStringLiteral("ПЕТРОВ П П"), 517, 3, 1, QStringLiteral("МИРА"))});
@@ -129,13 +130,62 @@ TEST_F(StartupTest, SplashFirstThenTheWindowsInOrderThenTheMainWindowUntilItClos
     EXPECT_TRUE(splashChecked);
     EXPECT_TRUE(mainChecked);
     EXPECT_EQ(QCoreApplication::applicationName(), QStringLiteral("Tarvik"));
-    EXPECT_EQ(atSplashHidden, QStringLiteral("1 6 7 8 9 10 11"));
-    EXPECT_EQ(atSplashGone, QStringLiteral("1 7 8 9 10 11"));
-    EXPECT_EQ(atMainShown, QStringLiteral("1 2 3 4 5 7 8 9 10 11"));
-    EXPECT_EQ(dialogOrder, QStringList({"TForm7", "TForm8", "TForm9", "TForm11", "TForm10", "TForm2", "TForm3",
-                                        "TForm4", "TForm5"}));
+    // The other windows wait for their first opening.
+    EXPECT_EQ(atSplashHidden, QStringLiteral("1 6"));
+    EXPECT_EQ(atSplashGone, QStringLiteral("1"));
+    EXPECT_EQ(atMainShown, QStringLiteral("1"));
+    EXPECT_EQ(dialogOrder, QStringList());
     EXPECT_EQ(existing(), QString());
     EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(StartupTest, EachOtherWindowIsMadeOnItsFirstOpeningOverTheMainWindowAndKeptForTheNext)
+{
+    store.createWith({TempStore::row(1, QStringLiteral("ИВАНОВ И И"), 51, 10, 5, QStringLiteral("ЛЕНИНА"))});
+    store.setAsPhones();
+    struct Opening {
+        const char* command;
+        void (TForm1::*open)();
+        std::function<QWidget*()> window;  // the window's global, null until made
+    };
+    const Opening openings[] = {
+        {"add", &TForm1::N3Click, [] { return static_cast<QWidget*>(Form3); }},
+        {"edit", &TForm1::N4Click, [] { return static_cast<QWidget*>(Form2); }},
+        {"partial search", &TForm1::N10Click, [] { return static_cast<QWidget*>(Form5); }},
+        {"export", &TForm1::N26Click, [] { return static_cast<QWidget*>(Form10); }},
+        {"author", &TForm1::N11Click, [] { return static_cast<QWidget*>(Form4); }},
+        {"about", &TForm1::About1Click, [] { return static_cast<QWidget*>(Form8); }},
+        {"licence", &TForm1::N21Click, [] { return static_cast<QWidget*>(Form9); }},
+        {"picture", &TForm1::N19Click, [] { return static_cast<QWidget*>(Form7); }},
+        {"calendar", &TForm1::SpeedButton6Click, [] { return static_cast<QWidget*>(Form11); }},
+    };
+    StartupOptions options;
+    options.waitForSplash = false;
+    options.mainWindowShown = [&](TForm1& main) {
+        for (const Opening& opening : openings) {
+            SCOPED_TRACE(opening.command);
+            EXPECT_EQ(opening.window(), nullptr);
+            QWidget* first = nullptr;
+            for (int time = 0; time < 2; ++time) {
+                QWidget* shown = nullptr;
+                QTimer::singleShot(0, &main, [&] {
+                    shown = QApplication::activeModalWidget();
+                    if (shown)
+                        shown->close();
+                });
+                (main.*opening.open)();
+                ASSERT_NE(shown, nullptr) << "the window opened modal";
+                EXPECT_EQ(shown->parentWidget(), &main);
+                EXPECT_EQ(shown, opening.window());
+                if (time == 0)
+                    first = shown;
+                EXPECT_EQ(opening.window(), first) << "the same window opens again";
+            }
+        }
+        main.close();
+    };
+    EXPECT_EQ(runProgram(options), 0);
+    EXPECT_EQ(existing(), QString());
 }
 
 TEST_F(StartupTest, ABadValueOnTheFirstScreenIsToldOnceTheMainWindowStandsAndTheProgramGoesOn)

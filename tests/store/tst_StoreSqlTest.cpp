@@ -17,13 +17,6 @@ std::vector<QVariant> values(std::initializer_list<QVariant> list)
     return std::vector<QVariant>(list);
 }
 
-// A page part with its limit bound, as the store runs it.
-SqlQuery limited(SqlQuery part, int limit)
-{
-    part.params.push_back(limit);
-    return part;
-}
-
 TEST(StoreSql, WritesEachComparisonWithBoundValuesOnly)
 {
     const struct {
@@ -60,35 +53,41 @@ TEST(StoreSql, WritesEachComparisonWithBoundValuesOnly)
 TEST(StoreSql, WritesKeysetPagesAsSeeksByTheFirstKeyWithoutOffset)
 {
     const Record from = TempStore::row(5, QStringLiteral("Б"), std::nullopt, 2, std::nullopt, QStringLiteral("Мира"));
-    const std::vector<SqlQuery> forward = sqlText::page(Order::Address, &from, Direction::Forward, nullptr);
+    const SqlQuery forward = sqlText::page(Order::Address, &from, Direction::Forward, nullptr, 20);
     const QString select = QStringLiteral("SELECT id, N, FIO, NT, Ndo, Nko, Ul, Comment, Ndd, FIO_key, Ul_key FROM Phones INDEXED BY iAddr WHERE ");
-    ASSERT_EQ(forward.size(), 2u);
-    EXPECT_EQ(forward[0].sql,
-              select + QStringLiteral("Ul_key = ? AND ifnull(Ndo,-4294967296) >= ? AND (ifnull(Ndo,-4294967296) > ? OR "
-                                      "(ifnull(Nko,-4294967296) > ? OR (ifnull(Nko,-4294967296) = ? AND id > ?))) "
-                                      "ORDER BY ifnull(Ndo,-4294967296), ifnull(Nko,-4294967296), id LIMIT ?"));
-    EXPECT_EQ(forward[1].sql, select + QStringLiteral("Ul_key > ? ORDER BY Ul_key, ifnull(Ndo,-4294967296), "
-                                                      "ifnull(Nko,-4294967296), id LIMIT ?"));
-    ASSERT_EQ(forward[0].params.size(), 6u);
-    EXPECT_EQ(forward[0].params[0].toString(), QStringLiteral("мира"));
-    EXPECT_EQ(forward[0].params[1].toLongLong(), 2);
-    EXPECT_EQ(forward[0].params[3].toLongLong(), -4294967296LL);  // a blank apartment
-    EXPECT_EQ(forward[0].params[5].toLongLong(), 0);              // the id
+    // Equal keys with an id beyond, then with an apartment beyond, a house
+    // beyond, a street beyond: each a seek, in one statement.
+    const QString arms[] = {
+        QStringLiteral("Ul_key = ? AND ifnull(Ndo,-4294967296) = ? AND ifnull(Nko,-4294967296) = ? AND id > ? "
+                       "ORDER BY id LIMIT ?"),
+        QStringLiteral("Ul_key = ? AND ifnull(Ndo,-4294967296) = ? AND ifnull(Nko,-4294967296) > ? "
+                       "ORDER BY ifnull(Nko,-4294967296), id LIMIT ?"),
+        QStringLiteral("Ul_key = ? AND ifnull(Ndo,-4294967296) > ? "
+                       "ORDER BY ifnull(Ndo,-4294967296), ifnull(Nko,-4294967296), id LIMIT ?"),
+        QStringLiteral("Ul_key > ? ORDER BY Ul_key, ifnull(Ndo,-4294967296), ifnull(Nko,-4294967296), id LIMIT ?"),
+    };
+    QStringList selects;
+    for (const QString& arm : arms)
+        selects << QStringLiteral("SELECT * FROM (") + select + arm + QStringLiteral(")");
+    EXPECT_EQ(forward.sql, selects.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(" LIMIT ?"));
+    const std::vector<QVariant> expected = values({QStringLiteral("мира"), 2, -4294967296LL, 0, 20,
+                                                   QStringLiteral("мира"), 2, -4294967296LL, 20,
+                                                   QStringLiteral("мира"), 2, 20, QStringLiteral("мира"), 20, 20});
+    ASSERT_EQ(forward.params.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(forward.params[i].toString(), expected[i].toString()) << "#" << i;
 
-    const std::vector<SqlQuery> name = sqlText::page(Order::Name, &from, Direction::Backward, nullptr);
-    ASSERT_EQ(name.size(), 1u);
-    EXPECT_EQ(name[0].sql, QStringLiteral("SELECT id, N, FIO, NT, Ndo, Nko, Ul, Comment, Ndd, FIO_key, Ul_key FROM Phones INDEXED BY "
-                                          "iName WHERE FIO_key <= ? AND (FIO_key < ? OR id < ?) "
-                                          "ORDER BY FIO_key DESC, id DESC LIMIT ?"));
+    const SqlQuery name = sqlText::page(Order::Name, &from, Direction::Backward, nullptr, 20);
+    const QString byName = QStringLiteral("SELECT * FROM (SELECT id, N, FIO, NT, Ndo, Nko, Ul, Comment, Ndd, FIO_key, "
+                                          "Ul_key FROM Phones INDEXED BY iName WHERE ");
+    EXPECT_EQ(name.sql, byName + QStringLiteral("FIO_key = ? AND id < ? ORDER BY id DESC LIMIT ?) UNION ALL ") + byName +
+                            QStringLiteral("FIO_key < ? ORDER BY FIO_key DESC, id DESC LIMIT ?) LIMIT ?"));
 
-    const std::vector<SqlQuery> backward = sqlText::page(Order::Phone, nullptr, Direction::Backward, nullptr);
-    ASSERT_EQ(backward.size(), 1u);
-    EXPECT_EQ(backward[0].sql, QStringLiteral("SELECT id, N, FIO, NT, Ndo, Nko, Ul, Comment, Ndd, FIO_key, Ul_key FROM Phones INDEXED BY "
-                                              "iPhone ORDER BY ifnull(NT,-4294967296) DESC, id DESC LIMIT ?"));
-    for (Order o : kOrders) {
-        for (const SqlQuery& part : sqlText::page(o, &from, Direction::Backward, nullptr))
-            EXPECT_FALSE(part.sql.contains(QLatin1String("OFFSET")));
-    }
+    const SqlQuery backward = sqlText::page(Order::Phone, nullptr, Direction::Backward, nullptr, 20);
+    EXPECT_EQ(backward.sql, QStringLiteral("SELECT id, N, FIO, NT, Ndo, Nko, Ul, Comment, Ndd, FIO_key, Ul_key FROM Phones INDEXED BY "
+                                           "iPhone ORDER BY ifnull(NT,-4294967296) DESC, id DESC LIMIT ?"));
+    for (Order o : kOrders)
+        EXPECT_FALSE(sqlText::page(o, &from, Direction::Backward, nullptr, 20).sql.contains(QLatin1String("OFFSET")));
 }
 
 class StoreSqlOnFile : public ::testing::Test {
@@ -187,12 +186,10 @@ TEST_F(StoreSqlOnFile, PagesSeekTheOrdersIndexWithoutSorting)
     const Record from = records_[700];
     for (Order order : kOrders) {
         for (Direction direction : {Direction::Forward, Direction::Backward}) {
-            for (const SqlQuery& part : sqlText::page(order, &from, direction, nullptr)) {
-                const QString detail = plan(limited(part, 20));
-                EXPECT_TRUE(detail.contains(QStringLiteral("SEARCH Phones USING INDEX %1 (").arg(sqlText::indexName(order))))
-                    << orderName(order) << ": " << detail.toStdString();
-                EXPECT_FALSE(detail.contains(QLatin1String("TEMP B-TREE"))) << detail.toStdString();
-            }
+            const QString detail = plan(sqlText::page(order, &from, direction, nullptr, 20));
+            EXPECT_TRUE(detail.contains(QStringLiteral("SEARCH Phones USING INDEX %1 (").arg(sqlText::indexName(order))))
+                << orderName(order) << ": " << detail.toStdString();
+            EXPECT_FALSE(detail.contains(QLatin1String("TEMP B-TREE"))) << detail.toStdString();
         }
     }
 }
@@ -201,7 +198,7 @@ TEST_F(StoreSqlOnFile, DenseFilterPagesWalkTheOrdersIndexWithoutSorting)
 {
     const Condition dense = textPrefix(FieldId::FIO, QStringLiteral("И"), true);
     for (Order order : kOrders) {
-        const QString first = plan(limited(sqlText::page(order, nullptr, Direction::Forward, &dense).front(), 20));
+        const QString first = plan(sqlText::page(order, nullptr, Direction::Forward, &dense, 20));
         EXPECT_TRUE(first.contains(QStringLiteral("USING INDEX %1").arg(sqlText::indexName(order))))
             << first.toStdString();
         EXPECT_FALSE(first.contains(QLatin1String("TEMP B-TREE"))) << first.toStdString();

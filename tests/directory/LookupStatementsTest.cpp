@@ -1,0 +1,102 @@
+// How many SQL statements a lookup runs to position its window: the record
+// found with those after it, and those before it, whatever the order.
+#include "TableTestSupport.h"
+
+#include <sqlite3.h>
+
+namespace tarvik::testing {
+namespace {
+
+// Counts the statements started on every SQLite connection opened while it
+// lives (SQLite reports each start of a statement to a trace hook).
+class StatementCounter {
+public:
+    StatementCounter()
+    {
+        counted_ = 0;
+        sqlite3_auto_extension(reinterpret_cast<void (*)()>(&traceConnection));
+    }
+    ~StatementCounter() { sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(&traceConnection)); }
+    StatementCounter(const StatementCounter&) = delete;
+    StatementCounter& operator=(const StatementCounter&) = delete;
+
+    // The statements started while `action` ran.
+    template <typename Action>
+    int during(Action&& action)
+    {
+        const int before = counted_;
+        action();
+        return counted_ - before;
+    }
+
+private:
+    static int traceConnection(sqlite3* db, char**, const void*)
+    {
+        sqlite3_trace_v2(db, SQLITE_TRACE_STMT, &countStatement, nullptr);
+        return SQLITE_OK;
+    }
+    static int countStatement(unsigned, void*, void*, void*)
+    {
+        ++counted_;
+        return 0;
+    }
+    static inline int counted_ = 0;
+};
+
+// One or two subscribers to a street, so that the rows around a record in
+// address order lie on several streets.
+std::vector<Record> manyStreets(int count)
+{
+    std::vector<Record> rows;
+    for (int n = 1; n <= count; ++n) {
+        const QString name = QStringLiteral("АБОНЕНТ %1").arg((n * 37) % count, 4, 10, QLatin1Char('0'));
+        const QString street = QStringLiteral("УЛИЦА %1").arg(n / 2, 4, 10, QLatin1Char('0'));
+        rows.push_back(subscriber(n, name, 10000 + (n * 53) % count, n % 3 + 1, 1, street));
+    }
+    return rows;
+}
+
+struct CountedLookup {
+    const char* name;
+    QString order;
+    QString fields;
+    QVariant value;
+    LocateOptions options;
+};
+
+void PrintTo(const CountedLookup& lookup, std::ostream* out)
+{
+    *out << lookup.name;
+}
+
+class LookupStatements : public TableFixture, public ::testing::WithParamInterface<CountedLookup> {};
+
+TEST_P(LookupStatements, APositionedWindowTakesAtMostThreeStatements)
+{
+    const CountedLookup& c = GetParam();
+    StatementCounter counter;
+    openWith(manyStreets(400), 21);
+    table->SetIndexFieldNames(c.order);
+    table->First();
+    bool found = false;
+    const int statements = counter.during([&] { found = table->Locate(c.fields, c.value, c.options); });
+    ASSERT_TRUE(found);
+    EXPECT_EQ(table->WindowRowCount(), 21) << "the window is full";
+    EXPECT_EQ(table->CurrentRow(), 10) << "the record found is centred";
+    EXPECT_LE(statements, 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Orders, LookupStatements,
+    ::testing::Values(CountedLookup{"NameInNameOrder", "FIO", "FIO", QStringLiteral("абонент 02"), {true, true}},
+                      CountedLookup{"NameInPhoneOrder", "NT", "FIO", QStringLiteral("абонент 02"), {true, true}},
+                      CountedLookup{"NameInAddressOrder", "Ul;Ndo;Nko", "FIO", QStringLiteral("абонент 02"),
+                                    {true, true}},
+                      CountedLookup{"PhoneInPhoneOrder", "NT", "NT", 10200, {}},
+                      CountedLookup{"StreetInAddressOrder", "Ul;Ndo;Nko", "Ul", QStringLiteral("улица 01"),
+                                    {true, true}},
+                      CountedLookup{"NumberInPrimaryOrder", "N", "N", 200, {}}),
+    [](const ::testing::TestParamInfo<CountedLookup>& lookup) { return std::string(lookup.param.name); });
+
+}  // namespace
+}  // namespace tarvik::testing
