@@ -38,4 +38,9 @@ QString alreadyExists(const QString& path)
     return QStringLiteral("Файл %1 уже существует; новый справочник не создан").arg(path);
 }
 
+QString invalidValue(const QString& column, const QString& value)
+{
+    return QStringLiteral("Недопустимое значение поля %1: %2").arg(column, value);
+}
+
 }  // namespace tarvik::storeMessage

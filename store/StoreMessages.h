@@ -15,6 +15,7 @@ QString readOnly(const QString& path);
 QString duplicateNumber(qint64 n);
 QString recordGone();
 QString alreadyExists(const QString& path);
+QString invalidValue(const QString& column, const QString& value);
 }  // namespace storeMessage
 
 }  // namespace tarvik

@@ -3,6 +3,7 @@
 #include "store/postgres/PgConnection.h"
 
 #include "store/postgres/PgMessages.h"
+#include "store/postgres/PgParams.h"
 
 #include <QStringList>
 
@@ -117,11 +118,12 @@ struct TextParams {
     {
         texts.reserve(params.size());
         for (const QVariant& param : params) {
-            if (param.isNull()) {
+            std::optional<QByteArray> text = pgParamText(param);
+            if (!text) {
                 values.push_back(nullptr);
                 continue;
             }
-            texts.push_back(param.toString().toUtf8());
+            texts.push_back(std::move(*text));
             values.push_back(texts.back().constData());
         }
     }

@@ -2,7 +2,7 @@
 
 #include "store/sqlite/SqlText.h"
 #include "store/Store.h"
-#include "store/sqlite/OrderedKeys.h"
+#include "store/OrderedKeys.h"
 
 #include <QString>
 #include <cstdint>
