@@ -3,7 +3,6 @@
 #include "store/postgres/PgConnection.h"
 
 #include "store/postgres/PgMessages.h"
-#include "store/postgres/PgParams.h"
 
 #include <QStringList>
 
@@ -118,12 +117,11 @@ struct TextParams {
     {
         texts.reserve(params.size());
         for (const QVariant& param : params) {
-            std::optional<QByteArray> text = pgParamText(param);
-            if (!text) {
+            if (param.isNull()) {
                 values.push_back(nullptr);
                 continue;
             }
-            texts.push_back(std::move(*text));
+            texts.push_back(param.toString().toUtf8());
             values.push_back(texts.back().constData());
         }
     }

@@ -4,11 +4,13 @@
 #include "store/Error.h"
 #include "store/OrderKeys.h"
 #include "store/StoreMessages.h"
+#include "store/StoredKey.h"
 #include "store/TextFold.h"
 #include "store/postgres/PgSchema.h"
 
 #include <QStringList>
 
+#include <cmath>
 #include <limits>
 
 namespace tarvik {
@@ -128,6 +130,37 @@ QVariant fieldValue(FieldId field, const QVariant& value)
     return number;
 }
 
+bool isTextKey(const QString& key)
+{
+    return key == u"fio_key" || key == u"ul_key";
+}
+
+// A key of a record read from a file store as the server's key column takes
+// it. The file may hold any value in any column and orders numbers before
+// texts, while the server's keys are whole numbers or texts: a fraction
+// stands at the whole number below it, a text in a number key above every
+// number, a number in a text key below every text, bytes that are not
+// UTF-8 as far as they decode.
+QVariant serverKey(const QVariant& key, bool textKey)
+{
+    if (key.metaType() != QMetaType::fromType<StoredKey>())
+        return key;
+    const StoredKey stored = key.value<StoredKey>();
+    const bool number = stored.type() == StoredKey::Type::Number;
+    if (textKey)
+        return number || stored.type() == StoredKey::Type::Null ? QString(QLatin1String("")) : QString::fromUtf8(stored.bytes());
+    if (stored.isInteger())
+        return qint64(stored.integerValue());
+    if (!number)
+        return stored.type() == StoredKey::Type::Null ? qint64(kBlankInteger) : std::numeric_limits<qint64>::max();
+    const double floor = std::floor(stored.realValue());
+    if (!(floor > double(std::numeric_limits<qint64>::min())))
+        return std::numeric_limits<qint64>::min();
+    if (floor >= double(std::numeric_limits<qint64>::max()))
+        return std::numeric_limits<qint64>::max();
+    return qint64(floor);
+}
+
 QString orderBy(Order order, bool descending)
 {
     QStringList terms;
@@ -187,8 +220,9 @@ PgQuery page(Order order, const Record* from, Direction direction, const Conditi
     QStringList where;
     if (from) {
         QStringList values;
-        for (const QVariant& value : orderKeyValues(order, *from))
-            values << query.bind(value);
+        const std::vector<QVariant> keys = orderKeyValues(order, *from);
+        for (std::size_t i = 0; i < keys.size(); ++i)
+            values << query.bind(serverKey(keys[i], isTextKey(orderKeys(order)[qsizetype(i)])));
         where << QStringLiteral("(%1) %2 (%3)")
                      .arg(orderKeys(order).join(u','), backward ? QStringLiteral("<") : QStringLiteral(">"),
                           values.join(u','));

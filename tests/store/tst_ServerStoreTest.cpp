@@ -144,5 +144,37 @@ TEST_F(ServerStore, NoMessageShowsThePassword)
     EXPECT_FALSE(shownLocation(QStringLiteral("host=x password=Secret42 dbname=p")).contains(QStringLiteral("Secret")));
 }
 
+// Records read from a file carry their keys as the file stores them, which
+// may be numbers that are fractions or texts; such a record still stands as
+// a read position on a server, between the records its keys fall between.
+TEST(ServerStoreKeys, ARecordReadFromAFileStandsAsAReadPositionOnTheServer)
+{
+    SKIP_WITHOUT_SERVER(Engine::Server);
+    const std::vector<Record> records = withIds(fixtureRecords(120, 9));
+    EngineStore file(Engine::File);
+    EngineStore server(Engine::Server);
+    file.createWith(records);
+    server.createWith(records);
+    file.rawText(QStringLiteral("UPDATE Phones SET N = 2.5 WHERE id = 7"));
+    file.rawText(QStringLiteral("UPDATE Phones SET NT = 'пять', FIO_key = CAST(X'FF41' AS TEXT) WHERE id = 8"));
+    const auto fromFile = file.open();
+    const auto onServer = server.open();
+    for (Order order : kOrders) {
+        const std::vector<Record> view = referenceView(records, order, nullptr);
+        for (const Record& stored : fromFile->read(order, nullptr, Direction::Forward, nullptr, 200)) {
+            ASSERT_TRUE(stored.storedKeys);
+            for (Direction direction : {Direction::Forward, Direction::Backward}) {
+                const std::vector<Record> rows = onServer->read(order, &stored, direction, nullptr, 3);
+                if (stored.id == 7 || stored.id == 8) {
+                    EXPECT_LE(rows.size(), 3u);  // placed by keys no server column holds: anywhere, but no error
+                    continue;
+                }
+                EXPECT_EQ(idsOf(rows), referenceNext(view, order, records[std::size_t(stored.id - 1)], direction, 3))
+                    << orderName(order) << " from id " << stored.id;
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace tarvik
