@@ -40,6 +40,14 @@ PgQuery page(Order order, const Record* from, Direction direction, const Conditi
 PgQuery first(Order order, const Condition& match);
 PgQuery passes(std::int64_t id, const Condition& filter);
 
+// The order keys of records passing `filter` (null: all), as the indexes
+// hold them: id, N, FIO_key, NT, Ul_key, Ndo, Nko. keySample() gives up to
+// `limit` of them in no order; keySlices() the first in each of `slices`
+// equal ranges of the ids, a sample of the view as random as the ids are
+// to its orders.
+PgQuery keySample(const Condition* filter, int limit);
+PgQuery keySlices(const Condition* filter, int slices);
+
 QString byId();
 QString count();
 // Insert and update bind the fields in storage order, then FIO_key and

@@ -2,6 +2,7 @@
 #include "store/sqlite/RecordColumns.h"
 
 #include "store/Error.h"
+#include "store/StoreMessages.h"
 #include "store/TextEscape.h"
 #include "store/TextFold.h"
 #include "store/sqlite/SqlText.h"
@@ -128,8 +129,7 @@ void bindField(SqliteStatement& statement, int index, FieldId field, const QVari
     bool ok = false;
     const qlonglong number = value.toLongLong(&ok);
     if (!ok || number < std::numeric_limits<int>::min() || number > std::numeric_limits<int>::max()) {
-        throw Error(
-            QStringLiteral("Недопустимое значение поля %1: %2").arg(sqlText::columnName(field), value.toString()));
+        throw Error(storeMessage::invalidValue(sqlText::columnName(field), value.toString()));
     }
     statement.bindInt64(index, number);
 }

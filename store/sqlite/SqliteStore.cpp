@@ -2,7 +2,7 @@
 // pages, durable single-record writes and the record lock.
 #include "store/sqlite/SqliteStore.h"
 
-#include "store/sqlite/OrderedKeys.h"
+#include "store/OrderedKeys.h"
 #include "store/sqlite/RecordColumns.h"
 #include "store/sqlite/SqlText.h"
 #include "store/sqlite/SqliteConnection.h"

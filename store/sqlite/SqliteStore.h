@@ -2,7 +2,7 @@
 
 #include "store/sqlite/SqlText.h"
 #include "store/Store.h"
-#include "store/sqlite/OrderedKeys.h"
+#include "store/OrderedKeys.h"
 #include "store/sqlite/SqliteTransaction.h"
 
 #include <QString>
