@@ -1,6 +1,6 @@
 // Keyset reads in every order, with and without filters, against a naive
 // filter-and-sort of the same records.
-#include "store/Error.h"
+#include "errors/Error.h"
 #include "store/sqlite/SqliteStore.h"
 #include "StoreFixture.h"
 

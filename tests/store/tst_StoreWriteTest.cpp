@@ -1,7 +1,7 @@
 // Writes: durable single-record transactions, the record lock, refused
 // writes that leave nothing behind, change detection and bulk loading.
 #include "store/sqlite/BulkWriter.h"
-#include "store/Error.h"
+#include "errors/Error.h"
 #include "store/sqlite/SqliteConnection.h"
 #include "store/sqlite/SqliteStore.h"
 #include "StoreFixture.h"
