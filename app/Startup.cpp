@@ -16,7 +16,7 @@
 #include "platform/Fonts.h"
 #include "platform/MessageBoxes.h"
 #include "platform/WheelMessage.h"
-#include "store/Error.h"
+#include "errors/Error.h"
 
 #include <QCoreApplication>
 #include <QTimer>

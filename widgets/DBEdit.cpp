@@ -3,7 +3,7 @@
 #include "directory/Table.h"
 #include "platform/Application.h"
 #include "platform/EditableText.h"
-#include "store/Error.h"
+#include "errors/Error.h"
 #include "widgets/DataSource.h"
 
 #include <QAction>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/Error.h"
+#include "errors/Error.h"
 #include "store/KeptFailure.h"
 #include "store/postgres/PgResult.h"
 

@@ -1,7 +1,7 @@
 // SQL statements of the server store, built with bound parameters only.
 #include "store/postgres/PgSql.h"
 
-#include "store/Error.h"
+#include "errors/Error.h"
 #include "store/OrderKeys.h"
 #include "store/StoreMessages.h"
 #include "store/StoredKey.h"

@@ -36,17 +36,23 @@ BulkWriter::BulkWriter(const QString& path)
             journalSwitched_ = false;
         }
     }
-    transaction_ = std::make_unique<SqliteTransaction>(*connection_);
-    // Filling an empty table and indexing it afterwards is several times
-    // faster than keeping four indexes sorted row by row.
-    if (empty) {
-        connection_->exec(sqliteSchema::dropIndexesSql());
-        indexesDropped_ = true;
-    }
-    // The kept count is raised once at the end, not by a trigger per record.
-    if (sqliteSchema::keepsCount(*connection_)) {
-        connection_->exec(sqliteSchema::dropCountTriggersSql());
-        countTriggersDropped_ = true;
+    // A load that cannot begin leaves the file as it found it, in WAL.
+    try {
+        transaction_ = std::make_unique<SqliteTransaction>(*connection_);
+        // Filling an empty table and indexing it afterwards is several times
+        // faster than keeping four indexes sorted row by row.
+        if (empty) {
+            connection_->exec(sqliteSchema::dropIndexesSql());
+            indexesDropped_ = true;
+        }
+        // The kept count is raised once at the end, not by a trigger per record.
+        if (sqliteSchema::keepsCount(*connection_)) {
+            connection_->exec(sqliteSchema::dropCountTriggersSql());
+            countTriggersDropped_ = true;
+        }
+    } catch (const Error& failure) {
+        abandon(failure);
+        throw;
     }
 }
 
@@ -78,7 +84,8 @@ void BulkWriter::abandon(const Error& failure)
 {
     failed_ = true;
     try {
-        transaction_->rollback();
+        if (transaction_)
+            transaction_->rollback();
         restoreJournal();
     } catch (const Error& endFailure) {
         throw Error(storeMessage::bothFailed(failure.message(), endFailure.message()));

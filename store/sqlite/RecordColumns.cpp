@@ -1,7 +1,7 @@
 // Reading and binding the columns of one subscriber.
 #include "store/sqlite/RecordColumns.h"
 
-#include "store/Error.h"
+#include "errors/Error.h"
 #include "store/StoreMessages.h"
 #include "store/TextEscape.h"
 #include "store/TextFold.h"

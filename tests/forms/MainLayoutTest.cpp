@@ -3,7 +3,7 @@
 #include "forms/DelayedToolTips.h"
 #include "forms/KeyPressEdit.h"
 #include "platform/Cursors.h"
-#include "store/Error.h"
+#include "errors/Error.h"
 #include "tests/forms/MainWindowFixture.h"
 #include "widgets/DBGrid.h"
 

@@ -5,7 +5,7 @@
 // filter-and-sort that the store's reads must match.
 
 #include "store/Condition.h"
-#include "store/Error.h"
+#include "errors/Error.h"
 #include "store/Order.h"
 #include "store/Record.h"
 #include "store/Store.h"

@@ -1,7 +1,7 @@
 // What only the file store does when writing: values that other programs
 // stored and no field can hold, and loading a whole file in one transaction.
 #include "store/sqlite/BulkWriter.h"
-#include "store/Error.h"
+#include "errors/Error.h"
 #include "store/sqlite/SqliteConnection.h"
 #include "StoreFixture.h"
 

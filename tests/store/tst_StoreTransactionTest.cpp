@@ -1,7 +1,7 @@
 // The write transaction that every write path uses, on both engines: what a
 // dropped or failed transaction leaves behind, a failure to end one that is
 // never lost, and a bulk load that cannot end cleanly saying so.
-#include "store/Error.h"
+#include "errors/Error.h"
 #include "store/postgres/PgConnection.h"
 #include "store/sqlite/BulkWriter.h"
 #include "store/sqlite/SqliteConnection.h"

@@ -1,7 +1,7 @@
 // Writes on both engines: durable single-record transactions, the record
 // lock against a second program or desk, refused writes that leave nothing
 // behind, and changes seen from anywhere.
-#include "store/Error.h"
+#include "errors/Error.h"
 #include "store/sqlite/SqliteStore.h"
 #include "support/EngineStore.h"
 #include "StoreFixture.h"

@@ -5,7 +5,7 @@
 // own on the private test server that scripts/test-postgres starts and names
 // in TARVIK_TEST_POSTGRES.
 
-#include "store/Error.h"
+#include "errors/Error.h"
 #include "store/open/OpenStore.h"
 #include "store/postgres/PgConnection.h"
 #include "store/sqlite/SqliteConnection.h"

@@ -1,6 +1,6 @@
 #include "tools/phonesdb/ServerCheck.h"
 
-#include "store/Error.h"
+#include "errors/Error.h"
 #include "store/OrderKeys.h"
 #include "store/postgres/PgConnection.h"
 #include "store/postgres/PgSchema.h"

@@ -2,7 +2,7 @@
 
 #include "tools/phonesdb/CountCheck.h"
 
-#include "store/Error.h"
+#include "errors/Error.h"
 #include "store/Record.h"
 #include "store/TextEscape.h"
 #include "store/StoreMessages.h"

@@ -1,6 +1,6 @@
 #include "tools/phonesdb/StoreFiles.h"
 
-#include "store/Error.h"
+#include "errors/Error.h"
 #include "store/open/OpenStore.h"
 #include "store/Store.h"
 #include "store/StoreMessages.h"
