@@ -16,7 +16,7 @@
 #include "platform/Fonts.h"
 #include "platform/MessageBoxes.h"
 #include "platform/WheelMessage.h"
-#include "store/Error.h"
+#include "errors/Error.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -43,6 +43,14 @@ void prepareApplication()
 const QString OpenFailureLead = QStringLiteral("Не удалось открыть телефонный справочник: ");
 
 }  // namespace
+
+std::unique_ptr<Table> makeDirectoryTable()
+{
+    auto table = std::make_unique<Table>(QStringLiteral("Table1"));
+    table->SetDatabaseName(QStringLiteral("phones"));
+    table->SetTableName(QStringLiteral("Phones"));
+    return table;
+}
 
 void forgetWindows()
 {
@@ -75,9 +83,10 @@ int runProgram(const StartupOptions& options)
     }
 
     // The main window opens the directory; if it cannot, nothing else is made.
+    const std::unique_ptr<Table> table = makeDirectoryTable();
     std::unique_ptr<TForm1> mainWindow;
     try {
-        mainWindow = std::make_unique<TForm1>();
+        mainWindow = std::make_unique<TForm1>(*table);
     } catch (const Error& failure) {
         ShowApplicationError(OpenFailureLead + failure.message());
     } catch (const std::exception& failure) {

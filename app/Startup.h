@@ -1,11 +1,14 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 
 class TForm1;
 class TForm6;
 
 namespace tarvik {
+
+class Table;
 
 // Knobs for code that runs the program in-process (tests, benchmarks); the
 // program itself takes no arguments and always uses the defaults.
@@ -22,6 +25,11 @@ struct StartupOptions {
 // loop, end. Returns the exit code: 0 after the main window was closed,
 // 1 when the directory could not be opened.
 int runProgram(const StartupOptions& options = {});
+
+// The program's directory table `Table1`, set to the table "Phones" of the
+// database "phones" and not yet open (the main window opens it). It is made
+// before the windows and outlives them all.
+std::unique_ptr<Table> makeDirectoryTable();
 
 // Clears the window globals once their windows are gone.
 void forgetWindows();

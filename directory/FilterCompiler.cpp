@@ -2,7 +2,7 @@
 
 #include "directory/FilterParser.h"
 #include "directory/WholeNumber.h"
-#include "store/Error.h"
+#include "errors/Error.h"
 
 namespace tarvik {
 

@@ -30,7 +30,7 @@
 #include "directory/FilterParser.h"
 
 #include "directory/FilterTokenizer.h"
-#include "store/Error.h"
+#include "errors/Error.h"
 
 namespace tarvik {
 

@@ -1,6 +1,6 @@
 #include "directory/FilterTokenizer.h"
 
-#include "store/Error.h"
+#include "errors/Error.h"
 
 #include <QHash>
 #include <QLocale>

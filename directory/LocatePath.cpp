@@ -2,7 +2,7 @@
 
 #include "directory/ValueConversion.h"
 #include "directory/WholeNumber.h"
-#include "store/Error.h"
+#include "errors/Error.h"
 
 #include <QStringList>
 #include <limits>

@@ -5,7 +5,7 @@
 #include "directory/ReadAhead.h"
 #include "directory/Table.h"
 #include "directory/WindowOfRows.h"
-#include "store/Error.h"
+#include "errors/Error.h"
 #include "store/Store.h"
 
 #include <QSet>

@@ -1,7 +1,7 @@
 #include "directory/ValueConversion.h"
 
 #include "directory/WholeNumber.h"
-#include "store/Error.h"
+#include "errors/Error.h"
 
 #include <QLocale>
 #include <limits>

@@ -29,43 +29,34 @@ const int ClockInterval = 1000;
 
 }  // namespace
 
-TForm1::TForm1(QWidget* parent)
-    : QMainWindow(parent), table_(std::make_unique<tarvik::Table>(QStringLiteral("Table1")))
+TForm1::TForm1(tarvik::Table& table, QWidget* parent) : QMainWindow(parent), Table1(&table)
 {
-    Table1 = table_.get();
-    Table1->SetDatabaseName(QStringLiteral("phones"));
-    Table1->SetTableName(QStringLiteral("Phones"));
     // The window's stored settings mark the table active, so it opens while
     // they are applied, before FormCreate.
     Table1->SetActive(true);
 
-    try {
-        setObjectName(QStringLiteral("Form1"));
-        setWindowTitle(QStringLiteral("Телефонный справочник Тальминска 2006"));
-        setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                       | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-        buildMenus();
-        buildControls();
-        buildToolTips();
-        wireCommands();
-        registerStatusLine();
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Телефонный справочник Тальминска 2006"));
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    buildMenus();
+    buildControls();
+    buildToolTips();
+    wireCommands();
+    registerStatusLine();
 
-        ClockTimer = new QTimer(this);
-        ClockTimer->setInterval(ClockInterval);
-        connect(ClockTimer, &QTimer::timeout, this, [this] {
-            if (!Table1->Active()) {
-                ClockTimer->stop();
-                return;
-            }
-            showTime();
-            Table1->RefreshIfChanged();  // another desk's changes show in the grid
-        });
+    ClockTimer = new QTimer(this);
+    ClockTimer->setInterval(ClockInterval);
+    connect(ClockTimer, &QTimer::timeout, this, [this] {
+        if (!Table1->Active()) {
+            ClockTimer->stop();
+            return;
+        }
+        showTime();
+        Table1->RefreshIfChanged();  // another desk's changes show in the grid
+    });
 
-        FormCreate();
-    } catch (...) {
-        releaseBoundViews();
-        throw;
-    }
+    FormCreate();
     Form1 = this;
 }
 
@@ -73,18 +64,6 @@ TForm1::~TForm1()
 {
     if (Form1 == this)
         Form1 = nullptr;
-    releaseBoundViews();
-}
-
-void TForm1::releaseBoundViews()
-{
-    // The grid, the dialogs' bound boxes and the data source listen to the
-    // table, so they go before it.
-    const auto children = findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
-    for (QWidget* child : children)
-        delete child;
-    delete DataSource1;
-    DataSource1 = nullptr;
 }
 
 QWidget* TForm1::Central() const
@@ -99,7 +78,7 @@ void TForm1::FormCreate()
     // cannot be loaded leaves the current one.
     tarvik::KeyboardLayouts::current().loadAndActivate(QStringLiteral("00000419"));
     RecordTotal = Table1->RecordCount();
-    setCount(QStringLiteral("  записей"));
+    ShowCountLine(RecordTotal, QStringLiteral("  записей"));
 }
 
 bool TForm1::FinishPendingChangeBeforeClose()
@@ -141,9 +120,9 @@ void TForm1::showTime()
     Edit1->setText(QStringLiteral("%1 : %2 : %3").arg(time.hour()).arg(time.minute()).arg(time.second()));
 }
 
-void TForm1::setCount(const QString& suffix)
+void TForm1::ShowCountLine(int count, const QString& suffix)
 {
-    Label1->setText(QString::number(RecordTotal) + suffix);
+    Label1->setText(QString::number(count) + suffix);
     Label1->resize(Label1->sizeHint().width(), Label1->height());
 }
 

@@ -4,7 +4,6 @@
 #include <QHash>
 #include <QMainWindow>
 #include <functional>
-#include <memory>
 
 class QAction;
 class QFrame;
@@ -26,18 +25,19 @@ class Table;
 }
 
 // The main window: the directory grid with its menus, tool buttons, search
-// box, date and clock, status line and record-count line. It owns the
-// directory table; every other window reaches it as Form1->Table1.
+// box, date and clock, status line and record-count line. It shows the
+// program's directory table, which outlives every window; every other window
+// reaches it as Form1->Table1.
 class TForm1 : public QMainWindow {
     Q_OBJECT
 public:
     // Opens the directory table; a table that cannot be opened is a
     // tarvik::Error and no window is made.
-    explicit TForm1(QWidget* parent = nullptr);
+    explicit TForm1(tarvik::Table& table, QWidget* parent = nullptr);
     ~TForm1() override;
 
-    tarvik::Table* Table1 = nullptr;            // Not owned here: table_ owns it.
-    tarvik::DataSource* DataSource1 = nullptr;  // Owned; released before the table.
+    tarvik::Table* Table1 = nullptr;            // Not owned: the program's table.
+    tarvik::DataSource* DataSource1 = nullptr;  // Owned by Qt (child).
 
     QMenu* N1 = nullptr;   // "Данные"
     QAction* N3 = nullptr;
@@ -89,6 +89,9 @@ public:
     QGroupBox* GroupBox1 = nullptr;
     KeyPressEdit* Edit3 = nullptr;  // the search box
     QTimer* ClockTimer = nullptr;
+
+    // The count line: the count followed by the suffix ("  записей").
+    void ShowCountLine(int count, const QString& suffix);
 
     // The clock the date and time fields read; tests set their own.
     std::function<QDateTime()> now = [] { return QDateTime::currentDateTime(); };
@@ -182,13 +185,10 @@ private:
     void run(Handler handler);
     void deleteCurrentRecord(const QString& warning);
     void setStatusLine(const QString& text);
-    void setCount(const QString& suffix);
     void showTime();
     bool handleStatusLine(QObject* watched);
     QWidget* Central() const;
-    void releaseBoundViews();
 
-    std::unique_ptr<tarvik::Table> table_;
     DelayedToolTips* toolTips_ = nullptr;  // Owned by Qt (child).
     // Which handler a pointer move over each control runs; a null handler
     // means the control leaves the status line as it is.

@@ -106,6 +106,9 @@ void TForm1::wireCommands()
     // command must stop the grid's own deletion that follows it.
     DBGrid1->OnKeyDown = [this](QKeyEvent* event) { DBGrid1KeyDown(event); };
     DBGrid1->OnDblClick = [this] { run(&TForm1::DBGrid1DblClick); };
+    DBGrid1->OnConfirmDelete = [] {
+        return tarvik::ConfirmDelete(QStringLiteral("Delete record?")) == tarvik::BoxAnswer::Ok;
+    };
 }
 
 // Browsing.
@@ -208,7 +211,7 @@ void TForm1::deleteCurrentRecord(const QString& warning)
         Table1->Delete();
     Table1->Refresh();
     RecordTotal = Table1->RecordCount();
-    setCount(QStringLiteral("  записей!!!"));
+    ShowCountLine(RecordTotal, QStringLiteral("  записей!!!"));
 }
 
 void TForm1::N5Click()

@@ -3,11 +3,12 @@
 #include "forms/Unit1.h"
 
 #include "directory/Table.h"
+#include "platform/EditableText.h"
+#include "platform/MessageBoxes.h"
 #include "widgets/Cp1251LineEdit.h"
 #include "widgets/DBEdit.h"
 #include "widgets/DataSource.h"
 
-#include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -37,6 +38,7 @@ tarvik::DBEdit* box(QWidget* parent, const char* name, tarvik::DataSource* sourc
     auto* edit = FixedDialog::place(new tarvik::DBEdit(parent), name, left, top, width, height);
     edit->SetDataSource(source);
     edit->SetDataField(QLatin1String(field));
+    edit->OnRefused = [](const QString& message) { tarvik::ShowErrorBox(message); };
     return edit;
 }
 
@@ -121,7 +123,7 @@ void TForm2::Button1Click()
     // An empty directory has no record to update; Edit would begin a new
     // one that would be stored without a record number.
     if (table->State() == tarvik::TableState::Browse && table->IsEmpty()) {
-        QApplication::beep();
+        tarvik::refuseWithBeep();
         return;
     }
     const QString nt = DBEdit1->text();

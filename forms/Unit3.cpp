@@ -134,9 +134,7 @@ void TForm3::Button1Click()
         throw;
     }
     table.Refresh();
-    QLabel* countLine = Form1->Label1;
-    countLine->setText(QString::number(count + 1) + QStringLiteral("  записей"));
-    countLine->resize(countLine->sizeHint().width(), countLine->height());
+    Form1->ShowCountLine(count + 1, QStringLiteral("  записей"));
 }
 
 void TForm3::Button2Click()

@@ -2,7 +2,7 @@
 #include "platform/Application.h"
 
 #include "platform/MessageBoxes.h"
-#include "store/Error.h"
+#include "errors/Error.h"
 
 #include <QStringList>
 #include <QTimer>

@@ -2,7 +2,7 @@
 #include "platform/Clipboard.h"
 
 #include "platform/Cp1251.h"
-#include "store/Error.h"
+#include "errors/Error.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -38,4 +38,14 @@ QString alreadyExists(const QString& path)
     return QStringLiteral("Файл %1 уже существует; новый справочник не создан").arg(path);
 }
 
+QString bothFailed(const QString& failure, const QString& rollbackFailure)
+{
+    return QStringLiteral("%1; отменить изменения тоже не удалось: %2").arg(failure, rollbackFailure);
+}
+
+QString invalidValue(const QString& column, const QString& value)
+{
+    return QStringLiteral("Недопустимое значение поля %1: %2").arg(column, value);
+}
+
 }  // namespace tarvik::storeMessage

@@ -15,6 +15,9 @@ QString readOnly(const QString& path);
 QString duplicateNumber(qint64 n);
 QString recordGone();
 QString alreadyExists(const QString& path);
+// A failed write whose rollback failed too: both are said.
+QString bothFailed(const QString& failure, const QString& rollbackFailure);
+QString invalidValue(const QString& column, const QString& value);
 }  // namespace storeMessage
 
 }  // namespace tarvik

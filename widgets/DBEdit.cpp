@@ -3,8 +3,7 @@
 #include "directory/Table.h"
 #include "platform/Application.h"
 #include "platform/EditableText.h"
-#include "platform/MessageBoxes.h"
-#include "store/Error.h"
+#include "errors/Error.h"
 #include "widgets/DataSource.h"
 
 #include <QAction>
@@ -321,7 +320,8 @@ void DBEdit::showRefusal(const QString& message)
             QTimer::singleShot(20, this, [this, message] { showRefusal(message); });
             return;
         }
-        ShowErrorBox(message);
+        if (OnRefused)
+            OnRefused(message);
         setFocus(Qt::OtherFocusReason);
         selectAll();
     });

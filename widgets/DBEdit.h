@@ -5,6 +5,7 @@
 #include "widgets/SourceBinding.h"
 
 #include <QLineEdit>
+#include <functional>
 
 namespace tarvik {
 
@@ -36,6 +37,10 @@ public:
 
     // Shows the field of the current record afresh and clears the changed mark.
     void reload();
+
+    // Shows why a changed text was refused when the focus left the box; the
+    // form sets it. The box then takes the focus back with the text selected.
+    std::function<void(const QString& message)> OnRefused;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

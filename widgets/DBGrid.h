@@ -36,6 +36,9 @@ public:
     std::function<void()> OnDblClick;
     // Every pointer move over the grid.
     std::function<void(QMouseEvent*)> OnMouseMove;
+    // Asked before Ctrl+Del deletes the current record: the form shows the
+    // confirmation and answers whether to delete. Unset, nothing is deleted.
+    std::function<bool()> OnConfirmDelete;
     // Shown on a right click, after the clicked row became current. Not owned.
     QMenu* PopupMenu = nullptr;
 

@@ -4,7 +4,6 @@
 #include "widgets/DBGrid.h"
 
 #include "directory/Table.h"
-#include "platform/MessageBoxes.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -100,7 +99,7 @@ void DBGrid::confirmAndDelete()
     Table* t = table();
     if (t->IsEmpty())
         return;
-    if (ConfirmDelete(QStringLiteral("Delete record?")) == BoxAnswer::Ok)
+    if (OnConfirmDelete && OnConfirmDelete())
         t->Delete();
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/Record.h"
+#include "directory/Field.h"
 
 #include <QFont>
 #include <map>

@@ -8,7 +8,7 @@
 #include "forms/Unit10.h"
 #include "forms/Unit3.h"
 #include "forms/Unit5.h"
-#include "store/Error.h"
+#include "errors/Error.h"
 #include "widgets/Cp1251LineEdit.h"
 
 #include <QClipboard>

@@ -56,7 +56,8 @@ ProgramWindows::ProgramWindows(int count) : count_(count)
     qputenv("TARVIK_DB_PHONES", QFile::encodeName(store));
 
     // The start-up order of the program, without the splash.
-    form_ = std::make_unique<TForm1>();
+    directory_ = tarvik::makeDirectoryTable();
+    form_ = std::make_unique<TForm1>(*directory_);
     Form1 = form_.get();
     makeEveryWindow(Form1);
 

@@ -58,6 +58,7 @@ private:
     int count_;
     QTemporaryDir folder_;
     QByteArray previousPhones_;
+    std::unique_ptr<Table> directory_;  // outlives the window, as in the program
     std::unique_ptr<TForm1> form_;
     PaintCounter* gridPaints_ = nullptr;  // Owned by the grid's viewport.
 };

@@ -4,6 +4,7 @@
 #include "store/OrderKeys.h"
 #include "store/postgres/PgConnection.h"
 #include "store/postgres/PgSchema.h"
+#include "store/postgres/PgSql.h"
 
 #include <libpq-fe.h>
 
@@ -36,19 +37,18 @@ void appendValue(QByteArray& line, const QVariant& value)
 PgBulkLoad::PgBulkLoad(const QString& conninfo, Creation creation)
     : connection_(std::make_unique<PgConnection>(conninfo))
 {
-    connection_->exec(QStringLiteral("SET statement_timeout = 0"));
+    connection_->exec(pgSql::noStatementTimeout());
     transaction_ = std::make_unique<PgTransaction>(*connection_);
     if (creation == Creation::MakeTable)
         connection_->exec(pgSchema::createSql());
     pgSchema::check(*connection_);
     // Filling an empty table and indexing it afterwards is several times
     // faster than keeping four indexes sorted row by row.
-    if (connection_->run(QStringLiteral("SELECT NOT EXISTS (SELECT 1 FROM phones)")).text(0, 0) == u"t") {
+    if (connection_->run(pgSql::isEmpty()).text(0, 0) == u"t") {
         connection_->exec(pgSchema::dropIndexesSql());
         indexesDropped_ = true;
     }
-    connection_->exec(QStringLiteral(
-        "COPY phones(n, fio, nt, ndo, nko, ul, comment, ndd, fio_key, ul_key) FROM STDIN"));
+    connection_->exec(pgSql::copyIn());
     copying_ = true;
 }
 
@@ -102,7 +102,7 @@ void PgBulkLoad::finish()
     if (indexesDropped_)
         connection_->exec(pgSchema::indexesSql());
     transaction_->commit();
-    connection_->exec(QStringLiteral("ANALYZE phones"));
+    connection_->exec(pgSql::analyze());
 }
 
 }  // namespace tarvik

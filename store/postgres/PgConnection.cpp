@@ -3,6 +3,7 @@
 #include "store/postgres/PgConnection.h"
 
 #include "store/postgres/PgMessages.h"
+#include "store/postgres/PgSql.h"
 
 #include <QStringList>
 
@@ -11,15 +12,6 @@
 #include <memory>
 
 namespace tarvik {
-namespace {
-
-// Server-side limits so that no call hangs: a statement that runs away and a
-// row lock that is not granted both end in an error the user sees.
-constexpr const char* kSessionSetup =
-    "SET statement_timeout = '30s'; SET lock_timeout = '5s'; SET plan_cache_mode = force_custom_plan; "
-    "LISTEN tarvik_phones";
-
-}  // namespace
 
 QString PgConnection::shownLocation(const QString& conninfo)
 {
@@ -59,6 +51,8 @@ PgConnection::PgConnection(const QString& conninfo) : location_(shownLocation(co
 
 PgConnection::~PgConnection()
 {
+    if (const Error* kept = keptFailure_.pending())  // closing: no statement is left to raise it
+        qWarning("%s", kept->what());
     PQfinish(conn_);
 }
 
@@ -66,7 +60,7 @@ void PgConnection::startSession()
 {
     ++generation_;
     prepared_.clear();
-    checked(PQexec(conn_, kSessionSetup));
+    checked(PQexec(conn_, pgSql::sessionSetup().toUtf8().constData()));
 }
 
 void PgConnection::ensureConnected()
@@ -105,6 +99,7 @@ PgResult PgConnection::checked(pg_result* raw)
 
 PgResult PgConnection::exec(const QString& sql)
 {
+    keptFailure_.raise();
     ensureConnected();
     return checked(PQexec(conn_, sql.toUtf8().constData()));
 }
@@ -133,6 +128,7 @@ struct TextParams {
 
 PgResult PgConnection::run(const QString& sql, const std::vector<QVariant>& params)
 {
+    keptFailure_.raise();
     ensureConnected();
     auto it = prepared_.find(sql);
     if (it == prepared_.end()) {
@@ -147,6 +143,7 @@ PgResult PgConnection::run(const QString& sql, const std::vector<QVariant>& para
 
 PgResult PgConnection::runOnce(const QString& sql, const std::vector<QVariant>& params)
 {
+    keptFailure_.raise();
     ensureConnected();
     const TextParams bound(params);
     return checked(PQexecParams(conn_, sql.toUtf8().constData(), int(bound.values.size()), nullptr,
@@ -167,14 +164,19 @@ std::uint64_t PgConnection::notificationsArrived()
 
 PgTransaction::PgTransaction(PgConnection& connection) : connection_(connection)
 {
-    connection_.exec(QStringLiteral("BEGIN"));
+    connection_.exec(pgSql::begin());
     generation_ = connection_.generation();
 }
 
 PgTransaction::~PgTransaction()
 {
-    if (!done_ && alive())
-        PQclear(PQexec(connection_.handle(), "ROLLBACK"));
+    if (done_)
+        return;
+    try {
+        rollback();
+    } catch (const Error& failure) {
+        connection_.keepFailure(failure);
+    }
 }
 
 void PgTransaction::commit()
@@ -182,7 +184,18 @@ void PgTransaction::commit()
     done_ = true;
     if (!alive())
         throw PgFailure({}, pgMessage::unreachable(connection_.location(), QStringLiteral("связь прерывалась, изменения не записаны")));
-    connection_.exec(QStringLiteral("COMMIT"));
+    const PgResult result = connection_.exec(pgSql::commit());
+    // The server ends a transaction that a failed statement spoiled with a
+    // rollback, and says so only in the command's tag.
+    if (qstrcmp(PQcmdStatus(result.get()), "COMMIT") != 0)
+        throw PgFailure({}, pgMessage::serverError(connection_.location(), QStringLiteral("транзакция отменена сервером, изменения не записаны")));
+}
+
+void PgTransaction::rollback()
+{
+    done_ = true;
+    if (alive())
+        connection_.exec(pgSql::rollback());
 }
 
 bool PgTransaction::alive() const

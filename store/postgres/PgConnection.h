@@ -1,6 +1,7 @@
 #pragma once
 
-#include "store/Error.h"
+#include "errors/Error.h"
+#include "store/KeptFailure.h"
 #include "store/postgres/PgResult.h"
 
 #include <QByteArray>
@@ -66,6 +67,10 @@ public:
     // Makes the connection again when it broke.
     void ensureConnected();
 
+    // Keeps a failure that arose where it could not be raised (a rollback
+    // in a destructor); the next statement raises it instead of running.
+    void keepFailure(const Error& failure) { keptFailure_.keep(failure); }
+
 private:
     void startSession();
     PgResult checked(pg_result* result);
@@ -74,11 +79,16 @@ private:
     QString location_;
     std::uint64_t generation_ = 0;
     std::uint64_t notifications_ = 0;
+    KeptFailure keptFailure_;
     std::unordered_map<QString, QByteArray> prepared_;  // SQL text -> statement name
 };
 
-// Statements run inside a transaction until commit(); one not committed is
-// rolled back when the object goes (when the connection still stands).
+// One transaction of a server connection. It begins when made and ends by
+// commit() or rollback(); dropped while still open, it rolls back. A failure
+// to end it is never lost: commit() and rollback() raise it, and the
+// destructor, which cannot, leaves it with the connection, whose next
+// statement raises it. A session that broke took its transaction with it:
+// nothing is left to roll back then.
 class PgTransaction {
 public:
     explicit PgTransaction(PgConnection& connection);
@@ -86,7 +96,10 @@ public:
     PgTransaction(const PgTransaction&) = delete;
     PgTransaction& operator=(const PgTransaction&) = delete;
 
+    // Commits; raises when the session broke or the server rolled the
+    // transaction back instead (after a failed statement in it).
     void commit();
+    void rollback();
     // Whether the session that began the transaction still stands.
     bool alive() const;
 

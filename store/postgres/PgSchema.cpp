@@ -72,6 +72,11 @@ QString indexesSql()
         "CREATE INDEX iFlat ON Phones ((COALESCE(Nko,-4294967296)));");
 }
 
+QString columnName(FieldId field)
+{
+    return QLatin1String(kColumns[static_cast<int>(field) + 1].name);
+}
+
 QString dropIndexesSql()
 {
     QString sql;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/Record.h"
+
 #include <QString>
 
 namespace tarvik {
@@ -16,6 +18,9 @@ QString createSql();
 // The order indexes alone: dropped for a bulk load and made again after it.
 QString indexesSql();
 QString dropIndexesSql();
+
+// A field's column name as the table declares it ("N", "FIO", …).
+QString columnName(FieldId field);
 
 // Raises the store's error naming the directory when its table "Phones" is
 // missing or not the shape the store reads and writes.

@@ -1,10 +1,17 @@
 // SQL statements of the server store, built with bound parameters only.
 #include "store/postgres/PgSql.h"
 
+#include "errors/Error.h"
 #include "store/OrderKeys.h"
+#include "store/StoreMessages.h"
+#include "store/StoredKey.h"
 #include "store/TextFold.h"
+#include "store/postgres/PgSchema.h"
 
 #include <QStringList>
+
+#include <cmath>
+#include <limits>
 
 namespace tarvik {
 
@@ -108,6 +115,52 @@ QString comparison(const Comparison& c, PgQuery& into)
     return textTest(expression, foldCase(constant), prefix, into);
 }
 
+// A field's value as its column takes it: a whole number within 32 bits,
+// a text, or NULL for a blank (the empty text included).
+QVariant fieldValue(FieldId field, const QVariant& value)
+{
+    if (value.isNull() || (!isIntegerField(field) && value.toString().isEmpty()))
+        return {};
+    if (!isIntegerField(field))
+        return value.toString();
+    bool ok = false;
+    const qlonglong number = value.toLongLong(&ok);
+    if (!ok || number < std::numeric_limits<int>::min() || number > std::numeric_limits<int>::max())
+        throw Error(storeMessage::invalidValue(pgSchema::columnName(field), value.toString()));
+    return number;
+}
+
+bool isTextKey(const QString& key)
+{
+    return key == u"fio_key" || key == u"ul_key";
+}
+
+// A key of a record read from a file store as the server's key column takes
+// it. The file may hold any value in any column and orders numbers before
+// texts, while the server's keys are whole numbers or texts: a fraction
+// stands at the whole number below it, a text in a number key above every
+// number, a number in a text key below every text, bytes that are not
+// UTF-8 as far as they decode.
+QVariant serverKey(const QVariant& key, bool textKey)
+{
+    if (key.metaType() != QMetaType::fromType<StoredKey>())
+        return key;
+    const StoredKey stored = key.value<StoredKey>();
+    const bool number = stored.type() == StoredKey::Type::Number;
+    if (textKey)
+        return number || stored.type() == StoredKey::Type::Null ? QString(QLatin1String("")) : QString::fromUtf8(stored.bytes());
+    if (stored.isInteger())
+        return qint64(stored.integerValue());
+    if (!number)
+        return stored.type() == StoredKey::Type::Null ? qint64(kBlankInteger) : std::numeric_limits<qint64>::max();
+    const double floor = std::floor(stored.realValue());
+    if (!(floor > double(std::numeric_limits<qint64>::min())))
+        return std::numeric_limits<qint64>::min();
+    if (floor >= double(std::numeric_limits<qint64>::max()))
+        return std::numeric_limits<qint64>::max();
+    return qint64(floor);
+}
+
 QString orderBy(Order order, bool descending)
 {
     QStringList terms;
@@ -167,8 +220,9 @@ PgQuery page(Order order, const Record* from, Direction direction, const Conditi
     QStringList where;
     if (from) {
         QStringList values;
-        for (const QVariant& value : orderKeyValues(order, *from))
-            values << query.bind(value);
+        const std::vector<QVariant> keys = orderKeyValues(order, *from);
+        for (std::size_t i = 0; i < keys.size(); ++i)
+            values << query.bind(serverKey(keys[i], isTextKey(orderKeys(order)[qsizetype(i)])));
         where << QStringLiteral("(%1) %2 (%3)")
                      .arg(orderKeys(order).join(u','), backward ? QStringLiteral("<") : QStringLiteral(">"),
                           values.join(u','));
@@ -200,6 +254,38 @@ PgQuery passes(std::int64_t id, const Condition& filter)
     return query;
 }
 
+namespace {
+
+QString keyColumns()
+{
+    return QStringLiteral("id, COALESCE(n,-4294967296), fio_key, COALESCE(nt,-4294967296), ul_key, "
+                          "COALESCE(ndo,-4294967296), COALESCE(nko,-4294967296)");
+}
+
+}  // namespace
+
+PgQuery keySample(const Condition* filter, int limit)
+{
+    PgQuery query;
+    const QString test = filter ? condition(*filter, query) : QStringLiteral("TRUE");
+    query.sql = QStringLiteral("SELECT %1 FROM phones WHERE %2 LIMIT %3").arg(keyColumns(), test, query.bind(limit));
+    return query;
+}
+
+PgQuery keySlices(const Condition* filter, int slices)
+{
+    PgQuery query;
+    const QString test = filter ? condition(*filter, query) : QStringLiteral("TRUE");
+    const QString count = query.bind(slices);
+    query.sql = QStringLiteral(
+                    "WITH bounds AS (SELECT min(id) AS low, (max(id) - min(id)) / %3::bigint + 1 AS width FROM phones) "
+                    "SELECT slice.* FROM bounds, generate_series(0, %3::bigint - 1) AS s(i), LATERAL "
+                    "(SELECT %1 FROM phones WHERE id >= bounds.low + s.i * bounds.width "
+                    "AND id < bounds.low + (s.i + 1) * bounds.width AND %2 ORDER BY id LIMIT 1) AS slice")
+                    .arg(keyColumns(), test, count);
+    return query;
+}
+
 QString byId()
 {
     return QStringLiteral("SELECT %1 FROM phones WHERE id = $1").arg(recordColumns());
@@ -226,7 +312,10 @@ QString update()
 
 std::vector<QVariant> recordValues(const Record& record)
 {
-    std::vector<QVariant> values(record.values.begin(), record.values.end());
+    std::vector<QVariant> values;
+    values.reserve(kFieldCount + 2);
+    for (int i = 0; i < kFieldCount; ++i)
+        values.push_back(fieldValue(FieldId(i), record.values[i]));
     values.push_back(textKey(record[FieldId::FIO]));
     values.push_back(textKey(record[FieldId::Ul]));
     return values;

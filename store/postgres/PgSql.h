@@ -40,6 +40,14 @@ PgQuery page(Order order, const Record* from, Direction direction, const Conditi
 PgQuery first(Order order, const Condition& match);
 PgQuery passes(std::int64_t id, const Condition& filter);
 
+// The order keys of records passing `filter` (null: all), as the indexes
+// hold them: id, N, FIO_key, NT, Ul_key, Ndo, Nko. keySample() gives up to
+// `limit` of them in no order; keySlices() the first in each of `slices`
+// equal ranges of the ids, a sample of the view as random as the ids are
+// to its orders.
+PgQuery keySample(const Condition* filter, int limit);
+PgQuery keySlices(const Condition* filter, int slices);
+
 QString byId();
 QString count();
 // Insert and update bind the fields in storage order, then FIO_key and
@@ -51,6 +59,34 @@ std::vector<QVariant> recordValues(const Record& record);
 QString lockRow();
 // Deletes a record unless another desk holds its lock.
 QString removeRow();
+
+// Transactions, and the savepoint that a write inside a held lock runs in.
+QString begin();
+QString commit();
+QString rollback();
+QString savepoint();
+QString rollbackToSavepoint();
+
+// Server-side limits of every session so that no call hangs: a statement
+// that runs away and a row lock that is not granted both end in an error.
+// It also listens for the change notifications.
+QString sessionSetup();
+// No statement limit: for loads and checks that read the whole table.
+QString noStatementTimeout();
+QString tableExists();
+QString canUpdate();
+QString isEmpty();
+QString copyIn();
+QString analyze();
+
+// What the administration tool's check reads and repairs.
+QString countWiderThan(const QString& column);
+// id, fio, fio_key, ul, ul_key of up to $2 records after id $1, by id.
+QString textsAndKeysAfter();
+// Counts the rows themselves (count() reads the kept count).
+QString countRows();
+QString setKeptCount();
+QString updateKeys();
 
 }  // namespace pgSql
 }  // namespace tarvik

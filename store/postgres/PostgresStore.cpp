@@ -2,14 +2,13 @@
 // row locks held from Edit to Post, changes announced to every desk.
 #include "store/postgres/PostgresStore.h"
 
-#include "store/OrderKeys.h"
+#include "store/OrderedKeys.h"
 #include "store/StoreMessages.h"
 #include "store/postgres/PgConnection.h"
 #include "store/postgres/PgMessages.h"
 #include "store/postgres/PgSchema.h"
 #include "store/postgres/PgSql.h"
 
-#include <algorithm>
 #include <limits>
 
 namespace tarvik {
@@ -42,7 +41,7 @@ QVariant integerValue(const PgResult& result, int row, int column, const QString
 PostgresStore::PostgresStore(const QString& conninfo) : connection_(std::make_unique<PgConnection>(conninfo))
 {
     pgSchema::check(*connection_);
-    const PgResult rights = connection_->runOnce(QStringLiteral("SELECT has_table_privilege('phones', 'UPDATE')"));
+    const PgResult rights = connection_->runOnce(pgSql::canUpdate());
     readOnly_ = rights.text(0, 0) != u"t";
 }
 
@@ -51,7 +50,7 @@ PostgresStore::~PostgresStore() = default;
 void PostgresStore::create(const QString& conninfo)
 {
     PgConnection connection(conninfo);
-    const PgResult existing = connection.run(QStringLiteral("SELECT to_regclass('phones') IS NOT NULL"));
+    const PgResult existing = connection.run(pgSql::tableExists());
     if (existing.text(0, 0) == u"t")
         throw Error(pgMessage::tableExists(connection.location()));
     PgTransaction transaction(connection);
@@ -160,7 +159,9 @@ void PostgresStore::lockRecord(std::int64_t id)
 
 void PostgresStore::releaseLock()
 {
-    lock_.reset();
+    const std::unique_ptr<PgTransaction> held = std::move(lock_);
+    if (held)
+        held->rollback();
 }
 
 void PostgresStore::rethrowWriteFailure(const Record* record)
@@ -197,11 +198,11 @@ PgResult PostgresStore::write(const QString& sql, const std::vector<QVariant>& p
     }
     PgResult result;
     try {
-        connection_->exec(QStringLiteral("SAVEPOINT write"));
+        connection_->exec(pgSql::savepoint());
         result = connection_->run(sql, params);
     } catch (const PgFailure& failure) {
         if (failure.sqlState() == kUniqueViolation && record && lock_->alive())
-            connection_->exec(QStringLiteral("ROLLBACK TO SAVEPOINT write"));
+            connection_->exec(pgSql::rollbackToSavepoint());
         else
             lock_.reset();
         rethrowWriteFailure(record);
@@ -240,32 +241,6 @@ std::uint64_t PostgresStore::changeCounter()
 {
     // A new session may have missed notifications, so it counts as a change.
     return connection_->notificationsArrived() + ownWrites_ + (connection_->generation() << 40);
-}
-
-// Where the first key of `at` stands between the first and the last record
-// of the view: two index probes and a proportion.
-double PostgresStore::estimatePosition(Order order, const Record& at, const Condition* filter)
-{
-    const std::vector<Record> first = read(order, nullptr, Direction::Forward, filter, 1);
-    const std::vector<Record> last = read(order, nullptr, Direction::Backward, filter, 1);
-    if (first.empty() || last.empty())
-        return 0.0;
-    const auto measure = [order](const Record& record) {
-        const QVariant key = orderKeyValues(order, record).front();
-        if (key.typeId() != QMetaType::QString)
-            return double(key.toLongLong());
-        // The first bytes of the text as a number, in the byte order of the key.
-        const QByteArray bytes = key.toString().toUtf8().leftJustified(4, '\0', true);
-        double value = 0;
-        for (char byte : bytes)
-            value = value * 256 + double(static_cast<unsigned char>(byte));
-        return value;
-    };
-    const double low = measure(first.front());
-    const double high = measure(last.front());
-    if (high <= low)
-        return 0.5;
-    return std::clamp((measure(at) - low) / (high - low), 0.0, 1.0);
 }
 
 }  // namespace tarvik

@@ -11,6 +11,7 @@
 
 namespace tarvik {
 
+class OrderedKeys;
 class PgConnection;
 class PgResult;
 class PgTransaction;
@@ -48,17 +49,24 @@ public:
     void remove(std::int64_t id) override;
     std::uint64_t changeCounter() override;
     double estimatePosition(Order order, const Record& at, const Condition* filter) override;
+    std::optional<Record> recordNear(Order order, double fraction, const Condition* filter) override;
 
 private:
     std::vector<Record> readRows(const PgResult& result) const;
     void ensureWritable() const;
     PgResult write(const QString& sql, const std::vector<QVariant>& params, const Record* record);
     [[noreturn]] void rethrowWriteFailure(const Record* record);
+    OrderedKeys& sampleOf(const Condition* filter);
 
     std::unique_ptr<PgConnection> connection_;
     std::unique_ptr<PgTransaction> lock_;  // the held record lock, if any
     bool readOnly_ = false;
     std::uint64_t ownWrites_ = 0;
+    // The keys of a sample of the last view asked about, for scroll bar
+    // estimates; which filter it was taken for and at what change counter.
+    std::unique_ptr<OrderedKeys> sample_;
+    QString sampleName_;
+    std::uint64_t sampleCounter_ = 0;
 };
 
 }  // namespace tarvik

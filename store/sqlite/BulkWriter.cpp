@@ -6,6 +6,7 @@
 #include "store/sqlite/SqliteConnection.h"
 #include "store/sqlite/SqliteErrors.h"
 #include "store/sqlite/SqliteSchema.h"
+#include "store/sqlite/SqliteTransaction.h"
 
 #include <QFileInfo>
 
@@ -17,37 +18,41 @@ BulkWriter::BulkWriter(const QString& path)
 {
     if (!QFileInfo(path).isFile())
         throw Error(storeMessage::notFound(path));
-    connection_ = std::make_unique<SqliteConnection>(path, SQLITE_OPEN_READWRITE);
+    connection_ = std::make_unique<SqliteConnection>(path, SqliteConnection::Access::ReadWrite);
     if (connection_->readOnly())
         throw Error(storeMessage::readOnly(path));
     sqlite3_busy_timeout(connection_->handle(), 3000);
-    connection_->exec(QStringLiteral("PRAGMA synchronous = FULL; PRAGMA cache_size = -262144; "
-                                     "PRAGMA temp_store = MEMORY; PRAGMA threads = 2"));
+    connection_->exec(sqlText::bulkLoadSettings());
     sqliteSchema::check(*connection_);
-    const bool empty =
-        connection_->queryInt64(QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM Phones LIMIT 1)")) == 0;
+    const bool empty = connection_->queryInt64(sqlText::isEmpty()) != 0;
     if (empty) {
         // Pages added to an empty file need no journal copy, while the WAL
-        // would write every one of them twice.
-        // Another program holding the file open keeps it in WAL: fine too.
+        // would write every one of them twice. Another program holding the
+        // file open keeps it in WAL: the load is only slower then.
         try {
-            SqliteStatement mode = connection_->prepareOnce(QStringLiteral("PRAGMA journal_mode = DELETE"));
-            journalSwitched_ = mode.step() && mode.text(0).compare(QLatin1String("delete"), Qt::CaseInsensitive) == 0;
-        } catch (const SqliteFailure&) {
+            setJournalMode(*connection_, QStringLiteral("delete"));
+            journalSwitched_ = true;
+        } catch (const Error&) {
             journalSwitched_ = false;
         }
     }
-    connection_->exec(QStringLiteral("BEGIN IMMEDIATE"));
-    // Filling an empty table and indexing it afterwards is several times
-    // faster than keeping four indexes sorted row by row.
-    if (empty) {
-        connection_->exec(sqliteSchema::dropIndexesSql());
-        indexesDropped_ = true;
-    }
-    // The kept count is raised once at the end, not by a trigger per record.
-    if (sqliteSchema::keepsCount(*connection_)) {
-        connection_->exec(sqliteSchema::dropCountTriggersSql());
-        countTriggersDropped_ = true;
+    // A load that cannot begin leaves the file as it found it, in WAL.
+    try {
+        transaction_ = std::make_unique<SqliteTransaction>(*connection_);
+        // Filling an empty table and indexing it afterwards is several times
+        // faster than keeping four indexes sorted row by row.
+        if (empty) {
+            connection_->exec(sqliteSchema::dropIndexesSql());
+            indexesDropped_ = true;
+        }
+        // The kept count is raised once at the end, not by a trigger per record.
+        if (sqliteSchema::keepsCount(*connection_)) {
+            connection_->exec(sqliteSchema::dropCountTriggersSql());
+            countTriggersDropped_ = true;
+        }
+    } catch (const Error& failure) {
+        abandon(failure);
+        throw;
     }
 }
 
@@ -58,23 +63,33 @@ QString BulkWriter::location() const
 
 BulkWriter::~BulkWriter()
 {
-    if (!finished_ && !sqlite3_get_autocommit(connection_->handle()))
-        sqlite3_exec(connection_->handle(), "ROLLBACK", nullptr, nullptr, nullptr);
-    restoreJournal();
+    transaction_.reset();
+    try {
+        restoreJournal();
+    } catch (const Error& failure) {
+        // Nothing is left to raise it to: the load is being closed.
+        qWarning("%s", failure.what());
+    }
 }
 
 void BulkWriter::restoreJournal()
 {
-    if (journalSwitched_)
-        sqlite3_exec(connection_->handle(), "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
+    if (!journalSwitched_)
+        return;
     journalSwitched_ = false;
+    setJournalMode(*connection_, QStringLiteral("wal"));
 }
 
-void BulkWriter::abandon()
+void BulkWriter::abandon(const Error& failure)
 {
     failed_ = true;
-    if (!sqlite3_get_autocommit(connection_->handle()))
-        sqlite3_exec(connection_->handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+    try {
+        if (transaction_)
+            transaction_->rollback();
+        restoreJournal();
+    } catch (const Error& endFailure) {
+        throw Error(storeMessage::bothFailed(failure.message(), endFailure.message()));
+    }
 }
 
 void BulkWriter::ensureLoading() const
@@ -93,12 +108,15 @@ void BulkWriter::add(const Record& record)
         recordColumns::bind(statement, record);
         statement.run();
     } catch (const SqliteFailure& failure) {
-        abandon();
-        if (failure.code() == SQLITE_CONSTRAINT_UNIQUE)
-            throw Error(storeMessage::duplicateNumber(record[FieldId::N].toLongLong()));
-        throw;
-    } catch (const Error&) {
-        abandon();
+        if (failure.code() != SQLITE_CONSTRAINT_UNIQUE) {
+            abandon(failure);
+            throw;
+        }
+        const Error duplicate(storeMessage::duplicateNumber(record[FieldId::N].toLongLong()));
+        abandon(duplicate);
+        throw duplicate;
+    } catch (const Error& failure) {
+        abandon(failure);
         throw;
     }
     ++added_;
@@ -113,19 +131,23 @@ void BulkWriter::finish()
         if (indexesDropped_)
             connection_->exec(sqliteSchema::indexesSql());
         if (countTriggersDropped_) {
-            connection_->exec(QStringLiteral("UPDATE PhonesCount SET n = n + %1; %2")
-                                  .arg(added_)
-                                  .arg(sqliteSchema::countTriggersSql()));
+            SqliteStatement raise = connection_->prepareOnce(sqlText::raiseKeptCount());
+            raise.bindInt64(1, added_);
+            raise.run();
+            connection_->exec(sqliteSchema::countTriggersSql());
         }
-        connection_->exec(QStringLiteral("COMMIT"));
-    } catch (const Error&) {
-        abandon();
+    } catch (const Error& failure) {
+        abandon(failure);
+        throw;
+    }
+    try {
+        transaction_->commit();
+    } catch (const Error& failure) {
+        abandon(failure);
         throw;
     }
     finished_ = true;
-    // Sampled statistics tell the planner all it needs at a fraction of the
-    // cost of a full pass over every index.
-    connection_->exec(QStringLiteral("PRAGMA analysis_limit = 2000; ANALYZE"));
+    connection_->exec(sqlText::analyze());
     restoreJournal();
 }
 

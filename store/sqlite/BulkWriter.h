@@ -9,7 +9,9 @@
 
 namespace tarvik {
 
+class Error;
 class SqliteConnection;
+class SqliteTransaction;
 
 // Loads many records into an existing SQLite store in one transaction: after
 // finish() all of them are stored, after any failure (or without finish())
@@ -31,10 +33,15 @@ public:
     QString location() const override;
 
 private:
-    std::unique_ptr<SqliteConnection> connection_;
-    void abandon();
+    // Ends the load after `failure`: rolls back and puts the file back in WAL;
+    // a failure of either raises both messages.
+    void abandon(const Error& failure);
+    // Puts the file back in WAL when the load took it out; raises when it stays out.
     void restoreJournal();
     void ensureLoading() const;
+
+    std::unique_ptr<SqliteConnection> connection_;
+    std::unique_ptr<SqliteTransaction> transaction_;
 
     bool indexesDropped_ = false;
     bool countTriggersDropped_ = false;

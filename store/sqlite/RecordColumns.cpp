@@ -1,14 +1,13 @@
 // Reading and binding the columns of one subscriber.
 #include "store/sqlite/RecordColumns.h"
 
-#include "store/Error.h"
+#include "errors/Error.h"
+#include "store/StoreMessages.h"
 #include "store/TextEscape.h"
 #include "store/TextFold.h"
 #include "store/sqlite/SqlText.h"
 #include "store/sqlite/SqliteConnection.h"
 #include "store/sqlite/SqliteSchema.h"
-
-#include <sqlite3.h>
 
 #include <limits>
 
@@ -83,12 +82,12 @@ Record read(const SqliteStatement& statement, const QString& path, std::vector<V
     for (int i = 0; i < kFieldCount; ++i) {
         const auto field = static_cast<FieldId>(i);
         const int column = first + 1 + i;
-        const int type = statement.columnType(column);
-        if (type == SQLITE_NULL)
+        const StoredType type = statement.columnType(column);
+        if (type == StoredType::Null)
             continue;
         if (isIntegerField(field)) {
             const qint64 value = statement.int64(column);
-            if (type != SQLITE_INTEGER || value < std::numeric_limits<int>::min() ||
+            if (type != StoredType::Integer || value < std::numeric_limits<int>::min() ||
                 value > std::numeric_limits<int>::max()) {
                 faults.push_back(numberFault(path, record.id, field, statement.storedKey(column)));
                 continue;
@@ -130,8 +129,7 @@ void bindField(SqliteStatement& statement, int index, FieldId field, const QVari
     bool ok = false;
     const qlonglong number = value.toLongLong(&ok);
     if (!ok || number < std::numeric_limits<int>::min() || number > std::numeric_limits<int>::max()) {
-        throw Error(
-            QStringLiteral("Недопустимое значение поля %1: %2").arg(sqlText::columnName(field), value.toString()));
+        throw Error(storeMessage::invalidValue(sqlText::columnName(field), value.toString()));
     }
     statement.bindInt64(index, number);
 }

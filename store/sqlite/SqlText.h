@@ -80,6 +80,66 @@ QString insert();
 // Sets the fields `changed` (and the key columns of FIO and Ul among them)
 // of the record whose id is bound last; every other column stays as stored.
 QString update(const std::vector<FieldId>& changed);
+QString remove();
+QString readById();
+// Whether the record with id `?` satisfies the condition.
+QString idSatisfies(const QString& condition);
+QString count();
+// The count kept in PhonesCount, and how many rows that table has.
+QString keptCount();
+QString keptCountRows();
+// Raises the kept count by `?`.
+QString raiseKeptCount();
+QString isEmpty();
+QString minId();
+QString maxId();
+QString dataVersion();
+
+// Transactions: the write lock is taken when the transaction begins.
+QString beginWrite();
+QString commit();
+QString rollback();
+
+// Settings of a connection: the durable writes and bounded page cache of the
+// program's store, and the larger cache of a bulk load.
+QString storeSettings();
+// The page cache of the program's store while browsing, and while a walk
+// over the whole view is under way.
+QString browsingCache();
+QString walkingCache();
+QString bulkLoadSettings();
+QString journalMode(const QString& mode);
+QString optimize();
+QString analyze();
+QString busyTimeout(int milliseconds);
+
+// What the structure check reads: the table's columns (PRAGMA table_info),
+// the names of its indexes, whether N alone has a unique index, and how many
+// of the kept count's table and triggers are there (3: all).
+QString tableColumns();
+QString indexNames();
+QString uniqueNumberIndexes();
+QString countKeepers();
+
+// What the administration tool's check reads and repairs.
+QString integrityCheck();
+QString schemaSize();
+// The definition of the index or trigger named `?1`.
+QString indexDefinition();
+QString triggerDefinition();
+QString hasCountTable();
+QString dropCountTable();
+// How many of the columns that values and keys are read from the table has.
+QString readableColumnCount();
+QString countWhere(const QString& condition);
+// id and the fields in storage order of every record by id.
+QString storedValues();
+// Sets `column` to ?1 in the record with id ?2.
+QString updateColumn(const QString& column);
+// id, FIO, FIO_key, Ul, Ul_key of every record by id.
+QString textsAndKeys();
+// Sets FIO_key and Ul_key (?1, ?2) of the record with id ?3.
+QString updateKeys();
 
 // How many rows a tested walk (testedPage()) has looked at in vain, and
 // how many it may.

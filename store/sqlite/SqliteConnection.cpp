@@ -156,9 +156,9 @@ QByteArrayView SqliteStatement::textView(int column) const
     return QByteArrayView(data, sqlite3_column_bytes(statement_, column));
 }
 
-int SqliteStatement::columnType(int column) const
+StoredType SqliteStatement::columnType(int column) const
 {
-    return sqlite3_column_type(statement_, column);
+    return static_cast<StoredType>(sqlite3_column_type(statement_, column));
 }
 
 StoredKey SqliteStatement::storedKey(int column) const
@@ -189,6 +189,11 @@ SqliteConnection::SqliteConnection(const QString& path, int openFlags) : path_(p
     sqlite3_extended_result_codes(db_, 1);
 }
 
+SqliteConnection::SqliteConnection(const QString& path, Access access)
+    : SqliteConnection(path, access == Access::ReadWrite ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY)
+{
+}
+
 std::unique_ptr<SqliteConnection> SqliteConnection::openForReading(
     const QString& path, const std::function<void(SqliteConnection&)>& firstUse)
 {
@@ -211,6 +216,8 @@ std::unique_ptr<SqliteConnection> SqliteConnection::openForReading(
 
 SqliteConnection::~SqliteConnection()
 {
+    if (const Error* kept = keptFailure_.pending())  // closing: no statement is left to raise it
+        qWarning("%s", kept->what());
     finalizeStatements();
     sqlite3_close_v2(db_);
 }
@@ -220,8 +227,14 @@ bool SqliteConnection::readOnly() const
     return sqlite3_db_readonly(db_, "main") == 1;
 }
 
+bool SqliteConnection::inTransaction() const
+{
+    return sqlite3_get_autocommit(db_) == 0;
+}
+
 void SqliteConnection::exec(const QString& sql)
 {
+    keptFailure_.raise();
     char* message = nullptr;
     const int rc = sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, &message);
     sqlite3_free(message);
@@ -231,6 +244,7 @@ void SqliteConnection::exec(const QString& sql)
 
 SqliteStatement SqliteConnection::prepare(const QString& sql)
 {
+    keptFailure_.raise();
     auto it = cache_.find(sql);
     if (it != cache_.end() && it->second.inUse)
         return prepareOnce(sql);  // the same query nested in itself
@@ -249,6 +263,7 @@ SqliteStatement SqliteConnection::prepare(const QString& sql)
 
 SqliteStatement SqliteConnection::prepareOnce(const QString& sql)
 {
+    keptFailure_.raise();
     sqlite3_stmt* statement = nullptr;
     const QByteArray utf8 = sql.toUtf8();
     const int rc = sqlite3_prepare_v2(db_, utf8.constData(), int(utf8.size()), &statement, nullptr);

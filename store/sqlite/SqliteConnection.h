@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/KeptFailure.h"
 #include "store/StoredKey.h"
 
 #include <QByteArray>
@@ -16,6 +17,9 @@ struct sqlite3_stmt;
 namespace tarvik {
 
 class SqliteConnection;
+
+// The type of a value as the file stores it (SQLite's own type codes).
+enum class StoredType { Integer = 1, Real = 2, Text = 3, Blob = 4, Null = 5 };
 
 // One use of a prepared statement. Cached statements stay prepared in their
 // connection; the handle resets the statement and clears its bindings when it
@@ -54,7 +58,7 @@ public:
     QByteArray bytes(int column) const;
     // The column's text bytes in place, valid until the next step.
     QByteArrayView textView(int column) const;
-    int columnType(int column) const;
+    StoredType columnType(int column) const;
     // The column's value exactly as stored, whatever its type.
     StoredKey storedKey(int column) const;
 
@@ -71,6 +75,8 @@ public:
     // Opens `path` with the sqlite3_open_v2 flags given; raises the store's
     // error on failure.
     SqliteConnection(const QString& path, int openFlags);
+    enum class Access { ReadWrite, ReadOnly };
+    SqliteConnection(const QString& path, Access access);
     ~SqliteConnection();
     SqliteConnection(const SqliteConnection&) = delete;
     SqliteConnection& operator=(const SqliteConnection&) = delete;
@@ -87,6 +93,8 @@ public:
     // The path that messages name, when the connection was opened by URI.
     void setPath(const QString& path) { path_ = path; }
     bool readOnly() const;
+    // Whether a transaction is open (SQLite ends one itself after some failures).
+    bool inTransaction() const;
 
     // Runs SQL text of one or more statements that return no rows.
     void exec(const QString& sql);
@@ -101,7 +109,12 @@ public:
 
     void finalizeStatements();
 
+    // Keeps a failure that arose where it could not be raised (a rollback
+    // in a destructor); the next statement raises it instead of running.
+    void keepFailure(const Error& failure) { keptFailure_.keep(failure); }
+
 private:
+
     struct Cached {
         sqlite3_stmt* statement = nullptr;  // Owned.
         bool inUse = false;
@@ -109,6 +122,7 @@ private:
 
     sqlite3* db_ = nullptr;  // Owned.
     QString path_;
+    KeptFailure keptFailure_;
     std::unordered_map<QString, Cached> cache_;  // nodes stay put, so handles may point into them
 };
 

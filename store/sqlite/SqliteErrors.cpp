@@ -11,6 +11,11 @@ bool refusesWriting(int code)
     return primary == SQLITE_CANTOPEN || primary == SQLITE_READONLY || primary == SQLITE_PERM;
 }
 
+QString journalModeKept(const QString& path, const QString& mode)
+{
+    return QStringLiteral("Справочник %1 не удалось перевести в режим журнала %2").arg(path, mode.toUpper());
+}
+
 SqliteFailure sqliteError(sqlite3* db, int rc, const QString& path)
 {
     const auto failure = [rc](const QString& message) { return SqliteFailure(rc, message); };

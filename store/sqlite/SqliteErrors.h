@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/Error.h"
+#include "errors/Error.h"
 #include "store/StoreMessages.h"
 
 #include <QString>
@@ -23,6 +23,9 @@ private:
 // Whether SQLite's result `code` says that the file or medium refuses
 // writing (or opening for it).
 bool refusesWriting(int code);
+
+// The message for a file left in another journal mode than `mode`.
+QString journalModeKept(const QString& path, const QString& mode);
 
 // The error for a failed SQLite call `rc` on `db` (which may be null when the
 // connection itself could not be made).

@@ -93,7 +93,7 @@ std::optional<std::vector<std::int64_t>> SqliteStore::gatherMatches(const Condit
         // SQLite cannot tell how much of the table a prefix range covers;
         // a sample of the table can.
         OrderedKeys& sample = sampleOf(nullptr);
-        const double rows = double(connection_->queryInt64(QStringLiteral("SELECT max(id) FROM Phones")));
+        const double rows = double(connection_->queryInt64(sqlText::maxId()));
         for (Candidate& candidate : candidates) {
             candidate.entries = (double(sample.countPassing(candidate.part)) + 0.5) /
                                 double(std::max<std::size_t>(sample.size(), 1)) * rows;
@@ -139,7 +139,7 @@ std::optional<std::vector<std::int64_t>> SqliteStore::gatherMatches(const Condit
         return bounded(matchIds(filter, limit, candidates.front().order));
     if (covered < total) {
         const SqlQuery test = sqlText::condition(filter);
-        const QString sql = QStringLiteral("SELECT 1 FROM Phones WHERE id = ? AND %1").arg(test.sql);
+        const QString sql = sqlText::idSatisfies(test.sql);
         std::erase_if(*matches, [&](std::int64_t id) {
             SqliteStatement statement = connection_->prepare(sql);
             statement.bindInt64(1, id);
@@ -197,7 +197,7 @@ void SqliteStore::decide(FilterPlan& plan)
     // cannot decide the filter). Holding the matches costs a row read each
     // when their keys are kept, an index entry each when only ids are, so
     // the costs meet near 2 sqrt(n) and 20 sqrt(n) matches.
-    const double rows = std::max(1.0, double(connection_->queryInt64(QStringLiteral("SELECT max(id) FROM Phones"))));
+    const double rows = std::max(1.0, double(connection_->queryInt64(sqlText::maxId())));
     const int fewLimit = std::max(256, int(2.0 * std::sqrt(rows)));
     const int someLimit = std::max(4 * fewLimit, int(20.0 * std::sqrt(rows)));
 

@@ -1,6 +1,7 @@
 // Creating and checking the structure of the table "Phones".
 #include "store/sqlite/SqliteSchema.h"
 
+#include "store/sqlite/SqlText.h"
 #include "store/sqlite/SqliteConnection.h"
 #include "store/sqlite/SqliteErrors.h"
 
@@ -85,10 +86,7 @@ QString dropCountTriggersSql()
 
 bool keepsCount(SqliteConnection& connection)
 {
-    return connection.queryInt64(QStringLiteral(
-               "SELECT count(*) FROM sqlite_schema WHERE (type = 'table' AND name = 'PhonesCount') OR "
-               "(type = 'trigger' AND tbl_name = 'Phones' AND name IN ('PhonesCountInsert', 'PhonesCountDelete'))")) ==
-           3;
+    return connection.queryInt64(sqlText::countKeepers()) == 3;
 }
 
 void check(SqliteConnection& connection)
@@ -96,7 +94,7 @@ void check(SqliteConnection& connection)
     const QString& path = connection.path();
     QHash<QString, ColumnFound> found;
     {
-        SqliteStatement info = connection.prepareOnce(QStringLiteral("PRAGMA table_info(Phones)"));
+        SqliteStatement info = connection.prepareOnce(sqlText::tableColumns());
         while (info.step()) {
             ColumnFound column;
             column.name = info.text(1);
@@ -137,10 +135,7 @@ void check(SqliteConnection& connection)
 
     {
         // Two records with the same number must never both be stored.
-        SqliteStatement unique = connection.prepareOnce(QStringLiteral(
-            "SELECT count(*) FROM pragma_index_list('Phones') AS il "
-            "WHERE il.\"unique\" = 1 AND (SELECT count(*) FROM pragma_index_info(il.name)) = 1 "
-            "AND (SELECT name FROM pragma_index_info(il.name)) = 'N'"));
+        SqliteStatement unique = connection.prepareOnce(sqlText::uniqueNumberIndexes());
         if (!unique.step() || unique.int64(0) == 0) {
             throw Error(storeMessage::malformedTable(path, QStringLiteral("номер N не объявлен уникальным")));
         }
@@ -148,8 +143,7 @@ void check(SqliteConnection& connection)
 
     QStringList indexes;
     {
-        SqliteStatement list = connection.prepareOnce(
-            QStringLiteral("SELECT name FROM sqlite_schema WHERE type = 'index' AND tbl_name = 'Phones'"));
+        SqliteStatement list = connection.prepareOnce(sqlText::indexNames());
         while (list.step())
             indexes << list.text(0);
     }

@@ -2,12 +2,13 @@
 // pages, durable single-record writes and the record lock.
 #include "store/sqlite/SqliteStore.h"
 
-#include "store/sqlite/OrderedKeys.h"
+#include "store/OrderedKeys.h"
 #include "store/sqlite/RecordColumns.h"
 #include "store/sqlite/SqlText.h"
 #include "store/sqlite/SqliteConnection.h"
 #include "store/sqlite/SqliteErrors.h"
 #include "store/sqlite/SqliteSchema.h"
+#include "store/sqlite/SqliteTransaction.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,18 +23,10 @@ namespace tarvik {
 namespace {
 
 constexpr int kBusyTimeoutMs = 3000;
-const QString kBrowsingCache = QStringLiteral("PRAGMA cache_size = -32768");
-// Enough for the indexes' upper levels: a walk's pages are each read once.
-const QString kWalkingCache = QStringLiteral("PRAGMA cache_size = -2048");
 
-// Reads go through a page cache of 32 MB (2 MB during a walk over the whole
-// view) and never through a memory map: mapped pages count towards the
-// process's resident memory, so a walk over a big store would keep growing
-// it; the cache keeps it bounded.
 void prepareConnection(SqliteConnection& connection)
 {
-    connection.exec(kBrowsingCache +
-                    QStringLiteral("; PRAGMA synchronous = FULL; PRAGMA mmap_size = 0; PRAGMA temp_store = MEMORY"));
+    connection.exec(sqlText::storeSettings());
     sqliteSchema::check(connection);
     sqlText::registerFunctions(connection.handle());
 }
@@ -80,7 +73,7 @@ SqliteStore::~SqliteStore()
     try {
         releaseLock();
         if (!readOnly_)
-            connection_->exec(QStringLiteral("PRAGMA optimize"));
+            connection_->exec(sqlText::optimize());
     } catch (const Error&) {
         // Closing goes on: nothing of the user's is at stake here.
     }
@@ -95,13 +88,17 @@ void SqliteStore::create(const QString& path)
         throw Error(QStringLiteral("Не удаётся создать папку %1").arg(info.absolutePath()));
     try {
         SqliteConnection connection(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
-        connection.exec(QStringLiteral("PRAGMA journal_mode = WAL; BEGIN; %1; %2 %3 %4 COMMIT")
+        setJournalMode(connection, QStringLiteral("wal"));
+        SqliteTransaction transaction(connection);
+        connection.exec(QStringLiteral("%1; %2 %3 %4")
                             .arg(sqliteSchema::tableSql(), sqliteSchema::indexesSql(), sqliteSchema::countTableSql(),
                                  sqliteSchema::countTriggersSql()));
-    } catch (const SqliteFailure& failure) {
+        transaction.commit();
+    } catch (const Error& failure) {
         for (const char* suffix : {"", "-wal", "-shm", "-journal"})
             QFile::remove(path + QLatin1String(suffix));
-        if ((failure.code() & 0xff) == SQLITE_CANTOPEN)
+        const auto* refused = dynamic_cast<const SqliteFailure*>(&failure);
+        if (refused && (refused->code() & 0xff) == SQLITE_CANTOPEN)
             throw Error(QStringLiteral("Не удаётся создать справочник %1").arg(path));
         throw;
     }
@@ -126,7 +123,7 @@ std::int64_t SqliteStore::count()
 {
     if (keepsCount_) {
         try {
-            SqliteStatement kept = connection_->prepare(QStringLiteral("SELECT n FROM PhonesCount"));
+            SqliteStatement kept = connection_->prepare(sqlText::keptCount());
             if (kept.step())
                 return kept.int64(0);
         } catch (const SqliteFailure&) {
@@ -134,13 +131,12 @@ std::int64_t SqliteStore::count()
             keepsCount_ = false;
         }
     }
-    return connection_->queryInt64(QStringLiteral("SELECT count(*) FROM Phones"));
+    return connection_->queryInt64(sqlText::count());
 }
 
 std::optional<Record> SqliteStore::readById(std::int64_t id)
 {
-    SqliteStatement statement =
-        connection_->prepare(QStringLiteral("SELECT %1 FROM Phones WHERE id = ?").arg(sqlText::recordColumns()));
+    SqliteStatement statement = connection_->prepare(sqlText::readById());
     statement.bindInt64(1, id);
     if (!statement.step())
         return std::nullopt;
@@ -204,8 +200,7 @@ std::optional<Record> SqliteStore::findFirst(Order order, const Condition& match
 bool SqliteStore::passes(std::int64_t id, const Condition& filter)
 {
     const SqlQuery test = sqlText::condition(filter);
-    SqliteStatement statement =
-        connection_->prepare(QStringLiteral("SELECT 1 FROM Phones WHERE id = ? AND %1").arg(test.sql));
+    SqliteStatement statement = connection_->prepare(sqlText::idSatisfies(test.sql));
     statement.bindInt64(1, id);
     statement.bindAll(test.params, 2);
     return statement.step();
@@ -213,12 +208,12 @@ bool SqliteStore::passes(std::int64_t id, const Condition& filter)
 
 void SqliteStore::setWalking(bool walking)
 {
-    connection_->exec(walking ? kWalkingCache : kBrowsingCache);
+    connection_->exec(walking ? sqlText::walkingCache() : sqlText::browsingCache());
 }
 
 std::uint64_t SqliteStore::changeCounter()
 {
-    const auto dataVersion = std::uint64_t(connection_->queryInt64(QStringLiteral("PRAGMA data_version")));
+    const auto dataVersion = std::uint64_t(connection_->queryInt64(sqlText::dataVersion()));
     return (dataVersion << 32) ^ ownWrites_;
 }
 
@@ -231,9 +226,8 @@ void SqliteStore::ensureWritable() const
 void SqliteStore::lockRecord(std::int64_t id)
 {
     ensureWritable();
-    if (!lockHeld_)
-        connection_->exec(QStringLiteral("BEGIN IMMEDIATE"));
-    lockHeld_ = true;
+    if (!lock_)
+        lock_.emplace(*connection_);
     if (!readById(id)) {
         releaseLock();
         throw Error(storeMessage::recordGone());
@@ -242,61 +236,76 @@ void SqliteStore::lockRecord(std::int64_t id)
 
 void SqliteStore::releaseLock()
 {
-    if (!lockHeld_)
+    if (!lock_)
         return;
-    lockHeld_ = false;
-    if (!sqlite3_get_autocommit(connection_->handle()))
-        connection_->exec(QStringLiteral("ROLLBACK"));
-}
-
-void SqliteStore::finishWrite(bool lockWasHeld)
-{
-    ++ownWrites_;
-    if (!lockWasHeld)
-        return;
-    lockHeld_ = false;
     try {
-        connection_->exec(QStringLiteral("COMMIT"));
+        lock_->rollback();
     } catch (const Error&) {
-        if (!sqlite3_get_autocommit(connection_->handle()))
-            sqlite3_exec(connection_->handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+        lock_.reset();
         throw;
     }
+    lock_.reset();
 }
 
-void SqliteStore::rethrowWriteFailure(const Record* record)
+void SqliteStore::rollBackAfter(SqliteTransaction& transaction, const Error& failure)
 {
     try {
-        throw;
-    } catch (const SqliteFailure& failure) {
-        const bool duplicate = failure.code() == SQLITE_CONSTRAINT_UNIQUE && record;
+        transaction.rollback();
+    } catch (const Error& rollbackFailure) {
+        lock_.reset();
+        throw Error(storeMessage::bothFailed(failure.message(), rollbackFailure.message()));
+    }
+    lock_.reset();
+}
+
+void SqliteStore::write(const Record* record, const std::function<bool()>& statement)
+{
+    ensureWritable();
+    std::optional<SqliteTransaction> own;
+    if (!lock_)
+        own.emplace(*connection_);
+    SqliteTransaction& transaction = lock_ ? *lock_ : *own;
+    bool found = false;
+    try {
+        found = statement();
+    } catch (const Error& failure) {
+        const auto* refused = dynamic_cast<const SqliteFailure*>(&failure);
+        if (!record || !refused || refused->code() != SQLITE_CONSTRAINT_UNIQUE) {
+            rollBackAfter(transaction, failure);
+            throw;
+        }
         // A refused statement leaves nothing behind; a held lock survives a
         // duplicate number so that the edit can be corrected and posted.
-        if (!duplicate && lockHeld_) {
-            lockHeld_ = false;
-            if (!sqlite3_get_autocommit(connection_->handle()))
-                sqlite3_exec(connection_->handle(), "ROLLBACK", nullptr, nullptr, nullptr);
-        }
-        if (duplicate)
-            throw Error(storeMessage::duplicateNumber((*record)[FieldId::N].toLongLong()));
+        const Error duplicate(storeMessage::duplicateNumber((*record)[FieldId::N].toLongLong()));
+        if (!lock_)
+            rollBackAfter(transaction, duplicate);
+        throw duplicate;
+    }
+    if (!found) {
+        const Error gone(storeMessage::recordGone());
+        rollBackAfter(transaction, gone);
+        throw gone;
+    }
+    try {
+        transaction.commit();
+    } catch (const Error&) {
+        lock_.reset();
         throw;
     }
+    lock_.reset();
+    ++ownWrites_;
 }
 
 std::int64_t SqliteStore::insert(const Record& record)
 {
-    ensureWritable();
-    const bool held = lockHeld_;
     std::int64_t id = 0;
-    try {
+    write(&record, [&] {
         SqliteStatement statement = connection_->prepare(sqlText::insert());
         recordColumns::bind(statement, record);
         statement.run();
         id = sqlite3_last_insert_rowid(connection_->handle());
-    } catch (const SqliteFailure&) {
-        rethrowWriteFailure(&record);
-    }
-    finishWrite(held);
+        return true;
+    });
     return id;
 }
 
@@ -310,35 +319,23 @@ void SqliteStore::update(const Record& record)
 
 void SqliteStore::updateFields(const Record& record, const std::vector<FieldId>& changed)
 {
-    ensureWritable();
-    const bool held = lockHeld_;
-    try {
+    write(&record, [&] {
         SqliteStatement statement = connection_->prepare(sqlText::update(changed));
         statement.bindInt64(recordColumns::bindFields(statement, record, changed), record.id);
         statement.run();
-    } catch (const SqliteFailure&) {
-        rethrowWriteFailure(&record);
-    }
-    if (sqlite3_changes(connection_->handle()) == 0) {
-        releaseLock();
-        throw Error(storeMessage::recordGone());
-    }
-    finishWrite(held);
+        return sqlite3_changes(connection_->handle()) > 0;
+    });
 }
 
 void SqliteStore::remove(std::int64_t id)
 {
-    ensureWritable();
-    const bool held = lockHeld_;
-    try {
-        SqliteStatement statement = connection_->prepare(QStringLiteral("DELETE FROM Phones WHERE id = ?"));
+    write(nullptr, [&] {
+        SqliteStatement statement = connection_->prepare(sqlText::remove());
         statement.bindInt64(1, id);
         statement.run();
-    } catch (const SqliteFailure&) {
-        rethrowWriteFailure(nullptr);
-    }
-    // A record that another program removed first is gone all the same.
-    finishWrite(held);
+        // A record that another program removed first is gone all the same.
+        return true;
+    });
 }
 
 }  // namespace tarvik

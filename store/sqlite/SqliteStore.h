@@ -2,16 +2,19 @@
 
 #include "store/sqlite/SqlText.h"
 #include "store/Store.h"
-#include "store/sqlite/OrderedKeys.h"
+#include "store/OrderedKeys.h"
+#include "store/sqlite/SqliteTransaction.h"
 
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
 
 namespace tarvik {
 
+class Error;
 class SqliteConnection;
 class SqliteStatement;
 
@@ -81,8 +84,14 @@ private:
     };
 
     void ensureWritable() const;
-    void finishWrite(bool lockWasHeld);
-    [[noreturn]] void rethrowWriteFailure(const Record* record);
+    // Runs one write: in the record lock's transaction when it is held, else
+    // in a transaction of its own, committed when `statement` succeeds. The
+    // statement answers false when the record to change is gone. `record`
+    // (null for a delete) names the number of a refused duplicate.
+    void write(const Record* record, const std::function<bool()>& statement);
+    // Rolls back after `failure` and drops the lock; a failed rollback raises
+    // both messages.
+    void rollBackAfter(SqliteTransaction& transaction, const Error& failure);
     std::vector<Record> readIds(const std::vector<std::int64_t>& ids);
     FilterPlan& planFor(const Condition& filter);
     // Chooses how `plan`'s pages are read from how many records match.
@@ -109,7 +118,7 @@ private:
 
     std::unique_ptr<SqliteConnection> connection_;
     bool readOnly_ = false;
-    bool lockHeld_ = false;
+    std::optional<SqliteTransaction> lock_;  // the record lock: the file's write lock, held until the write
     bool keepsCount_ = false;  // the file keeps its record count (PhonesCount)
     sqlText::WalkBudget walkBudget_;  // of the tested walk under way
     std::uint64_t ownWrites_ = 0;

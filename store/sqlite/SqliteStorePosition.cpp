@@ -22,8 +22,8 @@ std::unique_ptr<OrderedKeys> SqliteStore::probeSample(const Condition* filter)
     // identities: a sample of the view as random as the ids are to its
     // order, and never more than one pass over the table to gather.
     std::vector<OrderedKeys::Keys> rows;
-    const qint64 low = connection_->queryInt64(QStringLiteral("SELECT min(id) FROM Phones"));
-    const qint64 high = connection_->queryInt64(QStringLiteral("SELECT max(id) FROM Phones")) + 1;
+    const qint64 low = connection_->queryInt64(sqlText::minId());
+    const qint64 high = connection_->queryInt64(sqlText::maxId()) + 1;
     const SqlQuery probe = sqlText::keysInIdRange(filter);
     qint64 sliceStart = low;
     for (int i = 1; i <= kSampleProbes && sliceStart < high; ++i) {
@@ -80,34 +80,14 @@ OrderedKeys& SqliteStore::sampleOf(const Condition* filter)
 
 double SqliteStore::estimatePosition(Order order, const Record& at, const Condition* filter)
 {
-    OrderedKeys& keys = sampleOf(filter);
-    if (keys.size() <= 1)
-        return 0.0;
-    const double rank = double(keys.rank(order, at));
-    return std::clamp(rank / double(keys.size() - 1), 0.0, 1.0);
+    return sampleOf(filter).fractionOf(order, at);
 }
 
 std::optional<Record> SqliteStore::recordNear(Order order, double fraction, const Condition* filter)
 {
     if (filter && sqlText::alwaysTrue(*filter))
         filter = nullptr;
-    const auto firstOrLast = [&](Direction direction) -> std::optional<Record> {
-        std::vector<Record> rows = read(order, nullptr, direction, filter, 1);
-        return rows.empty() ? std::nullopt : std::optional<Record>(std::move(rows.front()));
-    };
-    if (fraction <= 0.0)
-        return firstOrLast(Direction::Forward);
-    if (fraction >= 1.0)
-        return firstOrLast(Direction::Backward);
-
-    const std::optional<OrderedKeys::Keys> keys = sampleOf(filter).at(order, fraction);
-    if (!keys)
-        return firstOrLast(Direction::Forward);
-    const Record position = OrderedKeys::positionBefore(*keys);
-    std::vector<Record> rows = read(order, &position, Direction::Forward, filter, 1);
-    if (!rows.empty())
-        return std::move(rows.front());
-    return firstOrLast(Direction::Backward);
+    return recordAtFraction(*this, [&]() -> OrderedKeys& { return sampleOf(filter); }, order, fraction, filter);
 }
 
 }  // namespace tarvik

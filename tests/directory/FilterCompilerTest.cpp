@@ -2,7 +2,7 @@
 // the condition each gives, and texts that fail, with their exact messages.
 #include "FilterTestFields.h"
 
-#include "store/Error.h"
+#include "errors/Error.h"
 
 #include <QLocale>
 #include <QString>

@@ -4,7 +4,7 @@
 // table opened on it, a listener that records what it hears, and reads of
 // the stored records that bypass the table.
 #include "directory/Table.h"
-#include "store/Error.h"
+#include "errors/Error.h"
 #include "store/Store.h"
 #include "support/TempStore.h"
 

@@ -12,6 +12,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 
 namespace tarvik {
 namespace {
@@ -372,17 +373,22 @@ TEST_F(AddDialogTest, LayoutTabOrderAndNoDefaultOrCancelButton)
     }
 }
 
-TEST_F(AddDialogTest, BoxesRefuseCharactersOutsideWindows1251)
+TEST_F(AddDialogTest, BoxesRefuseCharactersOutsideWindows1251WithABeep)
 {
     openDialog();
+    int beeps = 0;
+    setBeepListener([&beeps] { ++beeps; });
+    const auto quiet = qScopeGuard([] { setBeepListener({}); });
     for (QLineEdit* box : {dialog->Edit1, dialog->Edit2, dialog->Edit3, dialog->Edit4, dialog->Edit5}) {
         SCOPED_TRACE(box->objectName().toStdString());
+        beeps = 0;
         box->setFocus();
         type(box, QStringLiteral("Ёж"));
         type(box, QString(QChar(0x20AC)));  // the euro sign has a place in Windows-1251
         type(box, QString(QChar(0x0101)));  // a Latin a with macron has none
         sendKey(box, Qt::Key_unknown, Qt::NoModifier, QStringLiteral("😀"));
         EXPECT_EQ(box->text(), QStringLiteral("Ёж€"));
+        EXPECT_EQ(beeps, 2);
     }
 }
 

@@ -4,10 +4,12 @@
 #include "widgets/BoundTable.h"
 
 #include "forms/Unit2.h"
+#include "platform/EditableText.h"
 #include "widgets/DBEdit.h"
 
 #include <QGroupBox>
 #include <QPushButton>
+#include <QScopeGuard>
 
 namespace tarvik::testing {
 namespace {
@@ -199,15 +201,36 @@ TEST_F(EditDialog, TabGoesPhoneNameHouseApartmentStreetThenTheButtons)
     }
 }
 
-TEST(EditDialogOnAnEmptyDirectory, UpdateAndTypingBeginNoRecord)
+TEST_F(EditDialog, ARefusedNumberShowsTheErrorBoxAndTheBoxKeepsTheFocus)
 {
+    BoxAnswers answers;
+    dialog->show();
+    table.First();
+    retype(dialog->DBEdit3, QStringLiteral("1-2"));
+    pressKey(dialog->DBEdit3, Qt::Key_Tab);
+    QApplication::processEvents();
+
+    ASSERT_EQ(answers.asked.size(), 1u);
+    EXPECT_EQ(answers.asked[0].kind, BoxRequest::Kind::Error);
+    EXPECT_EQ(answers.asked[0].text, QStringLiteral("'1-2' is not a valid integer value for field 'Дом'"));
+    EXPECT_TRUE(dialog->DBEdit3->hasFocus());
+    table.Cancel();
+}
+
+TEST(EditDialogOnAnEmptyDirectory, UpdateAndTypingBeepAndBeginNoRecord)
+{
+    int beeps = 0;
+    setBeepListener([&beeps] { ++beeps; });
+    const auto quiet = qScopeGuard([] { setBeepListener({}); });
     BoundTable bound({});
     TForm2 dialog;
     dialog.bind(bound.table.get());
     dialog.show();
     typeText(dialog.DBEdit2, QStringLiteral("ИВАНОВ"));
     typeText(dialog.DBEdit1, QStringLiteral("12"));
+    EXPECT_EQ(beeps, 8);  // one a refused character
     dialog.Button1Click();
+    EXPECT_EQ(beeps, 9);
     EXPECT_EQ(bound.table->State(), TableState::Browse);
     EXPECT_EQ(dialog.DBEdit2->text(), QString());
     bound.table->FinishPendingEdit();

@@ -7,7 +7,7 @@
 #include "forms/Unit10.h"
 #include "platform/Cp1251.h"
 #include "platform/QtPrinting.h"
-#include "store/Error.h"
+#include "errors/Error.h"
 #include "tests/forms/MainWindowFixture.h"
 #include "widgets/DBGrid.h"
 

@@ -106,7 +106,7 @@ TEST_F(MainBrowsingTest, EveryWayOfClosingStoresThePendingChangeThenClosesTheTab
     int renamed = 0;
     for (const auto& [name, close] : ways) {
         SCOPED_TRACE(name);
-        form = std::make_unique<TForm1>();
+        makeWindow();
         showWindow();
         form->FormActivate();
         int closed = 0;

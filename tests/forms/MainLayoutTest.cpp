@@ -3,7 +3,7 @@
 #include "forms/DelayedToolTips.h"
 #include "forms/KeyPressEdit.h"
 #include "platform/Cursors.h"
-#include "store/Error.h"
+#include "errors/Error.h"
 #include "tests/forms/MainWindowFixture.h"
 #include "widgets/DBGrid.h"
 
@@ -268,8 +268,9 @@ TEST_F(MainLayoutTest, MissingDirectoryMakesNoWindow)
 {
     store->setAsPhones();  // no file made
     Form1 = nullptr;
-    EXPECT_THROW(TForm1 window, Error);
+    EXPECT_THROW(makeWindow(), Error);
     EXPECT_EQ(Form1, nullptr);
+    EXPECT_FALSE(directory->Active());
 }
 
 }  // namespace

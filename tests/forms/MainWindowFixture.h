@@ -2,6 +2,7 @@
 // The main window over a small directory whose orders are easy to follow;
 // message boxes are answered from a script and recorded.
 
+#include "app/Startup.h"
 #include "directory/Table.h"
 #include "forms/Unit1.h"
 #include "platform/KeyboardLayouts.h"
@@ -60,7 +61,15 @@ protected:
     {
         store->createWith(records);
         store->setAsPhones();
-        form = std::make_unique<TForm1>();
+        makeWindow();
+    }
+
+    // A main window over a new directory table, as the program makes them.
+    void makeWindow()
+    {
+        form.reset();
+        directory = makeDirectoryTable();
+        form = std::make_unique<TForm1>(*directory);
     }
 
     void openTown() { openWith(town()); }
@@ -132,6 +141,7 @@ protected:
     }
 
     std::unique_ptr<TempStore> store = std::make_unique<TempStore>();
+    std::unique_ptr<Table> directory;  // outlives the window, as in the program
     std::unique_ptr<TForm1> form;
     std::vector<BoxRequest> boxes;
     std::deque<BoxReply> replies;

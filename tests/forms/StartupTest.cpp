@@ -16,7 +16,7 @@
 #include "directory/Table.h"
 #include "platform/KeyboardLayouts.h"
 #include "platform/MessageBoxes.h"
-#include "store/Error.h"
+#include "errors/Error.h"
 #include "support/TempStore.h"
 
 #include <QApplication>

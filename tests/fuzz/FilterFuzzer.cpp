@@ -5,7 +5,7 @@
 #include "directory/FieldDefinitions.h"
 #include "directory/FilterCompiler.h"
 #include "directory/WholeNumber.h"
-#include "store/Error.h"
+#include "errors/Error.h"
 
 #include <QStringDecoder>
 

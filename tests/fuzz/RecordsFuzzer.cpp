@@ -8,7 +8,7 @@
 #include "directory/FieldDefinitions.h"
 #include "directory/FilterCompiler.h"
 #include "directory/Table.h"
-#include "store/Error.h"
+#include "errors/Error.h"
 #include "store/sqlite/SqlText.h"
 #include "store/sqlite/SqliteConnection.h"
 #include "store/sqlite/SqliteStore.h"

@@ -1,7 +1,7 @@
 // Failures escaping a handler end in the error box, and the program goes on.
 #include "platform/Application.h"
 #include "platform/MessageBoxes.h"
-#include "store/Error.h"
+#include "errors/Error.h"
 #include "QtPrinting.h"
 
 #include <QProcess>

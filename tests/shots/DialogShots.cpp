@@ -2,6 +2,8 @@
 // main window, for a person to compare with their layouts.
 #include "shots/Shots.h"
 
+#include "app/Startup.h"
+#include "directory/Table.h"
 #include "forms/Unit1.h"
 #include "forms/Unit10.h"
 #include "forms/Unit3.h"
@@ -21,7 +23,8 @@ void dialogs(const QDir& folder)
     store.createWith({TempStore::row(1, QStringLiteral("ПЕТРОВ П П"), 517, 3, 1, QStringLiteral("МИРА")),
                       TempStore::row(2, QStringLiteral("ИВАНОВ И И"), 51, 10, 5, QStringLiteral("ЛЕНИНА"))});
     store.setAsPhones();
-    auto main = std::make_unique<TForm1>();
+    const auto directory = makeDirectoryTable();
+    auto main = std::make_unique<TForm1>(*directory);
     main->move(200, 150);
     main->show();
     settle(300);

@@ -5,14 +5,17 @@
 // filter-and-sort that the store's reads must match.
 
 #include "store/Condition.h"
-#include "store/Error.h"
+#include "errors/Error.h"
 #include "store/Order.h"
 #include "store/Record.h"
+#include "store/Store.h"
 #include "store/TextFold.h"
 #include "support/TempStore.h"
 
 #include <QStringList>
+#include <gtest/gtest.h>
 #include <algorithm>
+#include <optional>
 #include <random>
 #include <string>
 #include <tuple>
@@ -157,5 +160,106 @@ inline const char* orderName(Order order)
 }
 
 inline constexpr Order kOrders[] = {Order::Primary, Order::Name, Order::Phone, Order::Address};
+
+// Reads the whole view page by page from one end.
+inline std::vector<std::int64_t> readAll(Store& store, Order order, Direction direction, const Condition* filter,
+                                         int page)
+{
+    std::vector<std::int64_t> ids;
+    std::optional<Record> from;
+    for (;;) {
+        const std::vector<Record> rows = store.read(order, from ? &*from : nullptr, direction, filter, page);
+        for (const Record& r : rows)
+            ids.push_back(r.id);
+        if (int(rows.size()) < page)
+            return ids;
+        from = rows.back();
+    }
+}
+
+inline std::vector<std::int64_t> reversed(std::vector<std::int64_t> ids)
+{
+    std::reverse(ids.begin(), ids.end());
+    return ids;
+}
+
+// The ids of the view that come strictly after (before) `from` in `order`,
+// nearest first, `limit` at most.
+inline std::vector<std::int64_t> referenceNext(const std::vector<Record>& view, Order order, const Record& from,
+                                               Direction direction, int limit)
+{
+    std::vector<std::int64_t> ids;
+    const auto key = referenceKey(order, from);
+    if (direction == Direction::Forward) {
+        for (const Record& r : view) {
+            if (referenceKey(order, r) > key && int(ids.size()) < limit)
+                ids.push_back(r.id);
+        }
+    } else {
+        for (auto it = view.rbegin(); it != view.rend(); ++it) {
+            if (referenceKey(order, *it) < key && int(ids.size()) < limit)
+                ids.push_back(it->id);
+        }
+    }
+    return ids;
+}
+
+// Reads the view of `filter` in `order` whole both ways, and a few records
+// after and before records in and out of it, expecting what the naive view
+// of `records` holds.
+inline void expectFilteredReads(Store& store, const std::vector<Record>& records, Order order,
+                                const Condition& filter, const std::string& what)
+{
+    const std::vector<Record> view = referenceView(records, order, &filter);
+    const std::vector<std::int64_t> expected = idsOf(view);
+    EXPECT_EQ(readAll(store, order, Direction::Forward, &filter, 17), expected) << what;
+    EXPECT_EQ(readAll(store, order, Direction::Backward, &filter, 17), reversed(expected)) << what;
+    for (std::size_t i = 0; i < records.size(); i += 97) {
+        const Record& from = records[i];
+        for (Direction direction : {Direction::Forward, Direction::Backward}) {
+            EXPECT_EQ(idsOf(store.read(order, &from, direction, &filter, 5)),
+                      referenceNext(view, order, from, direction, 5))
+                << what << " from id " << from.id;
+        }
+    }
+}
+
+// Filters over fixtureRecords(3000, 11) that between them reach every way of
+// reading a filtered page (few, some and many matches), with texts that
+// would break SQL built from them.
+inline std::vector<Condition> readingFilters()
+{
+    return {
+        textPrefix(FieldId::FIO, QStringLiteral("ИВАНОВ")),
+        textPrefix(FieldId::FIO, QStringLiteral("иванов"), true),
+        textPrefix(FieldId::FIO, QStringLiteral("Ё"), true),
+        textPrefix(FieldId::FIO, QStringLiteral("O'")),
+        textPrefix(FieldId::FIO, QStringLiteral("A_")),
+        textPrefix(FieldId::FIO, QStringLiteral("100%")),
+        textPrefix(FieldId::FIO, QStringLiteral("'); DROP")),
+        textPrefix(FieldId::FIO, QStringLiteral("АБ*")),
+        textEquals(FieldId::FIO, QStringLiteral("*")),
+        textEquals(FieldId::FIO, QStringLiteral("smith"), true),
+        textPrefix(FieldId::FIO, QStringLiteral("НИКОГО")),
+        textPrefix(FieldId::FIO, QString(), true),
+        textEquals(FieldId::Ul, QString()),
+        textPrefix(FieldId::Ul, QStringLiteral("л"), true),
+        textPrefix(FieldId::Ul, QStringLiteral("ЛЕ")),
+        numberEquals(FieldId::Ndo, 3),
+        numberEquals(FieldId::Ndo, 500),
+        numberEquals(FieldId::NT, -3),
+        Condition::all({textPrefix(FieldId::Ul, QStringLiteral("МИРА")), numberEquals(FieldId::Ndo, 7)}),
+        Condition::all({textPrefix(FieldId::FIO, QStringLiteral("И"), true),
+                        Condition::all({numberEquals(FieldId::Nko, 2)})}),
+        textPrefix(FieldId::Comment, QStringLiteral("ПРИМЕЧАНИЕ"), true),
+        // Parts that different indexes decide, met by intersection.
+        Condition::all({textPrefix(FieldId::FIO, QStringLiteral("ИВ"), true), numberEquals(FieldId::Ndo, 3)}),
+        Condition::all({textPrefix(FieldId::FIO, QStringLiteral("O'")), numberEquals(FieldId::NT, 5)}),
+        Condition::all({numberEquals(FieldId::Ndo, 3), textPrefix(FieldId::FIO, QStringLiteral("И"), true),
+                        textPrefix(FieldId::Comment, QStringLiteral("примечание"), true)}),
+        Condition::all({textPrefix(FieldId::Ul, QStringLiteral("Л"), true), numberEquals(FieldId::N, 2919)}),
+        Condition::all({textPrefix(FieldId::Ul, QStringLiteral("Л"), true), textPrefix(FieldId::FIO, QString(), true)}),
+    };
+}
 
 }  // namespace tarvik::storetest

@@ -1,128 +1,60 @@
 // Keyset reads in every order, with and without filters, against a naive
-// filter-and-sort of the same records.
-#include "store/Error.h"
-#include "store/sqlite/SqliteStore.h"
+// filter-and-sort of the same records, on both engines.
+#include "support/EngineStore.h"
 #include "StoreFixture.h"
 
 #include <gtest/gtest.h>
 
-#include <set>
+#include <map>
 
 namespace tarvik {
 namespace {
 
 using namespace storetest;
 
-// Reads the whole view page by page from one end.
-std::vector<std::int64_t> readAll(Store& store, Order order, Direction direction, const Condition* filter, int page)
-{
-    std::vector<std::int64_t> ids;
-    std::optional<Record> from;
-    for (;;) {
-        const std::vector<Record> rows = store.read(order, from ? &*from : nullptr, direction, filter, page);
-        for (const Record& r : rows)
-            ids.push_back(r.id);
-        if (int(rows.size()) < page)
-            return ids;
-        from = rows.back();
-    }
-}
-
-std::vector<std::int64_t> reversed(std::vector<std::int64_t> ids)
-{
-    std::reverse(ids.begin(), ids.end());
-    return ids;
-}
-
-// The ids of the view that come strictly after (before) `from` in `order`,
-// nearest first, `limit` at most.
-std::vector<std::int64_t> referenceNext(const std::vector<Record>& view, Order order, const Record& from,
-                                        Direction direction, int limit)
-{
-    std::vector<std::int64_t> ids;
-    const auto key = referenceKey(order, from);
-    if (direction == Direction::Forward) {
-        for (const Record& r : view) {
-            if (referenceKey(order, r) > key && int(ids.size()) < limit)
-                ids.push_back(r.id);
-        }
-    } else {
-        for (auto it = view.rbegin(); it != view.rend(); ++it) {
-            if (referenceKey(order, *it) < key && int(ids.size()) < limit)
-                ids.push_back(it->id);
-        }
-    }
-    return ids;
-}
-
-class StoreRead : public ::testing::Test {
+// Two stores per engine made once for the suite: a small one read whole
+// around every record, a large one read through filters.
+class StoreRead : public ::testing::TestWithParam<Engine> {
 protected:
-    static void SetUpTestSuite()
+    struct Stores {
+        EngineStore small;
+        EngineStore large;
+        explicit Stores(Engine engine) : small(engine), large(engine) {}
+    };
+
+    static void TearDownTestSuite() { stores_.clear(); }
+
+    void SetUp() override
     {
-        small_ = new TempStore;
-        smallRecords_ = withIds(fixtureRecords(60));
-        small_->createWith(smallRecords_);
-        large_ = new TempStore;
-        largeRecords_ = withIds(fixtureRecords(3000, 11));
-        large_->createWith(largeRecords_);
-    }
-    static void TearDownTestSuite()
-    {
-        delete small_;
-        delete large_;
+        SKIP_WITHOUT_SERVER(GetParam());
+        if (smallRecords_.empty()) {
+            smallRecords_ = withIds(fixtureRecords(60));
+            largeRecords_ = withIds(fixtureRecords(3000, 11));
+        }
+        std::unique_ptr<Stores>& stores = stores_[GetParam()];
+        if (!stores) {
+            stores = std::make_unique<Stores>(GetParam());
+            stores->small.createWith(smallRecords_);
+            stores->large.createWith(largeRecords_);
+        }
+        small_ = stores->small.open();
+        large_ = stores->large.open();
     }
 
-    // Filters over the large fixture that between them reach every way of
-    // reading a filtered page (few, some and many matches).
-    static std::vector<Condition> filters()
-    {
-        return {
-            textPrefix(FieldId::FIO, QStringLiteral("ИВАНОВ")),
-            textPrefix(FieldId::FIO, QStringLiteral("иванов"), true),
-            textPrefix(FieldId::FIO, QStringLiteral("Ё"), true),
-            textPrefix(FieldId::FIO, QStringLiteral("O'")),
-            textPrefix(FieldId::FIO, QStringLiteral("A_")),
-            textPrefix(FieldId::FIO, QStringLiteral("100%")),
-            textPrefix(FieldId::FIO, QStringLiteral("'); DROP")),
-            textPrefix(FieldId::FIO, QStringLiteral("АБ*")),
-            textEquals(FieldId::FIO, QStringLiteral("*")),
-            textEquals(FieldId::FIO, QStringLiteral("smith"), true),
-            textPrefix(FieldId::FIO, QStringLiteral("НИКОГО")),
-            textPrefix(FieldId::FIO, QString(), true),
-            textEquals(FieldId::Ul, QString()),
-            textPrefix(FieldId::Ul, QStringLiteral("л"), true),
-            textPrefix(FieldId::Ul, QStringLiteral("ЛЕ")),
-            numberEquals(FieldId::Ndo, 3),
-            numberEquals(FieldId::Ndo, 500),
-            numberEquals(FieldId::NT, -3),
-            Condition::all({textPrefix(FieldId::Ul, QStringLiteral("МИРА")), numberEquals(FieldId::Ndo, 7)}),
-            Condition::all({textPrefix(FieldId::FIO, QStringLiteral("И"), true),
-                            Condition::all({numberEquals(FieldId::Nko, 2)})}),
-            textPrefix(FieldId::Comment, QStringLiteral("ПРИМЕЧАНИЕ"), true),
-            // Parts that different indexes decide, met by intersection.
-            Condition::all({textPrefix(FieldId::FIO, QStringLiteral("ИВ"), true), numberEquals(FieldId::Ndo, 3)}),
-            Condition::all({textPrefix(FieldId::FIO, QStringLiteral("O'")), numberEquals(FieldId::NT, 5)}),
-            Condition::all({numberEquals(FieldId::Ndo, 3), textPrefix(FieldId::FIO, QStringLiteral("И"), true),
-                            textPrefix(FieldId::Comment, QStringLiteral("примечание"), true)}),
-            Condition::all({textPrefix(FieldId::Ul, QStringLiteral("Л"), true), numberEquals(FieldId::N, 2919)}),
-            Condition::all({textPrefix(FieldId::Ul, QStringLiteral("Л"), true), textPrefix(FieldId::FIO, QString(), true)}),
-        };
-    }
-
-    static TempStore* small_;
-    static TempStore* large_;
+    static std::map<Engine, std::unique_ptr<Stores>> stores_;
     static std::vector<Record> smallRecords_;
     static std::vector<Record> largeRecords_;
+    std::unique_ptr<Store> small_;
+    std::unique_ptr<Store> large_;
 };
 
-TempStore* StoreRead::small_ = nullptr;
-TempStore* StoreRead::large_ = nullptr;
+std::map<Engine, std::unique_ptr<StoreRead::Stores>> StoreRead::stores_;
 std::vector<Record> StoreRead::smallRecords_;
 std::vector<Record> StoreRead::largeRecords_;
 
-TEST_F(StoreRead, ReadsEveryOrderWholeInBothDirectionsBlanksFirstTiesById)
+TEST_P(StoreRead, ReadsEveryOrderWholeInBothDirectionsBlanksFirstTiesById)
 {
-    auto store = small_->open();
+    Store* store = small_.get();
     EXPECT_EQ(store->count(), 60);
     for (Order order : kOrders) {
         const std::vector<std::int64_t> expected = idsOf(referenceView(smallRecords_, order, nullptr));
@@ -134,9 +66,9 @@ TEST_F(StoreRead, ReadsEveryOrderWholeInBothDirectionsBlanksFirstTiesById)
     }
 }
 
-TEST_F(StoreRead, ReadsNeighboursOfEveryRecordAndOfPositionsBetweenRecords)
+TEST_P(StoreRead, ReadsNeighboursOfEveryRecordAndOfPositionsBetweenRecords)
 {
-    auto store = small_->open();
+    Store* store = small_.get();
     for (Order order : kOrders) {
         const std::vector<Record> view = referenceView(smallRecords_, order, nullptr);
         for (const Record& stored : smallRecords_) {
@@ -155,51 +87,26 @@ TEST_F(StoreRead, ReadsNeighboursOfEveryRecordAndOfPositionsBetweenRecords)
     }
 }
 
-TEST_F(StoreRead, ReadsFullRecordsAsStored)
+TEST_P(StoreRead, ReadsFullRecordsAsStored)
 {
-    auto store = small_->open();
+    Store* store = small_.get();
     for (const Record& expected : smallRecords_)
         EXPECT_EQ(store->readById(expected.id), expected) << expected.id;
     EXPECT_EQ(store->readById(61), std::nullopt);
     EXPECT_TRUE(store->read(Order::Name, nullptr, Direction::Forward, nullptr, 0).empty());
 }
 
-// Planned first, pages come from the plan chosen by the count of matches;
-// not planned, they come from walks within a budget until one runs out,
-// which makes the plan in the middle of reading.
-TEST_F(StoreRead, FilteredPagesMatchTheNaiveViewInEveryOrderAndDensity)
+TEST_P(StoreRead, FilteredPagesMatchTheNaiveViewInEveryOrder)
 {
-    std::set<int> densities;
-    for (bool planFirst : {true, false})
-    for (const Condition& filter : filters()) {
-        SqliteStore store(large_->path());
-        if (planFirst)
-            densities.insert(store.filterDensity(filter));
-        for (Order order : kOrders) {
-            const std::vector<Record> view = referenceView(largeRecords_, order, &filter);
-            const std::vector<std::int64_t> expected = idsOf(view);
-            const std::string what = std::string(orderName(order)) + " " + describe(filter) +
-                                     (planFirst ? " density " + std::to_string(store.filterDensity(filter))
-                                                : std::string(" walked first"));
-            EXPECT_EQ(readAll(store, order, Direction::Forward, &filter, 17), expected) << what;
-            EXPECT_EQ(readAll(store, order, Direction::Backward, &filter, 17), reversed(expected)) << what;
-            // From records in and out of the view.
-            for (std::size_t i = 0; i < largeRecords_.size(); i += 97) {
-                const Record& from = largeRecords_[i];
-                for (Direction direction : {Direction::Forward, Direction::Backward}) {
-                    EXPECT_EQ(idsOf(store.read(order, &from, direction, &filter, 5)),
-                              referenceNext(view, order, from, direction, 5))
-                        << what << " from id " << from.id;
-                }
-            }
-        }
+    for (const Condition& filter : readingFilters()) {
+        for (Order order : kOrders)
+            expectFilteredReads(*large_, largeRecords_, order, filter, std::string(orderName(order)) + " " + describe(filter));
     }
-    EXPECT_EQ(densities, (std::set<int>{0, 1, 2})) << "the filters no longer reach every way of reading";
 }
 
-TEST_F(StoreRead, FindsTheFirstMatchInTheOrderAskedWithinTheFilter)
+TEST_P(StoreRead, FindsTheFirstMatchInTheOrderAskedWithinTheFilter)
 {
-    auto store = large_->open();
+    Store* store = large_.get();
     const std::vector<Condition> matches = {
         textPrefix(FieldId::FIO, QStringLiteral("ивАнов"), true),
         textPrefix(FieldId::FIO, QStringLiteral("O'"), true),
@@ -227,21 +134,21 @@ TEST_F(StoreRead, FindsTheFirstMatchInTheOrderAskedWithinTheFilter)
     }
 }
 
-TEST_F(StoreRead, TellsWhetherAStoredRecordPassesAFilter)
+TEST_P(StoreRead, TellsWhetherAStoredRecordPassesAFilter)
 {
-    auto store = large_->open();
-    for (const Condition& filter : filters()) {
+    Store* store = large_.get();
+    for (const Condition& filter : readingFilters()) {
         for (std::size_t i = 0; i < largeRecords_.size(); i += 13)
             EXPECT_EQ(store->passes(largeRecords_[i].id, filter), filter.test(largeRecords_[i])) << i;
     }
     EXPECT_FALSE(store->passes(999999, Condition{}));
 }
 
-TEST_F(StoreRead, EstimatesPositionsThatGrowAlongTheViewAndFindsRecordsNearThem)
+TEST_P(StoreRead, EstimatesPositionsThatGrowAlongTheViewAndFindsRecordsNearThem)
 {
-    SqliteStore store(large_->path());
+    Store& store = *large_;
     std::vector<std::optional<Condition>> cases = {std::nullopt};
-    for (const Condition& filter : filters())
+    for (const Condition& filter : readingFilters())
         cases.push_back(filter);
     for (const std::optional<Condition>& filter : cases) {
         const Condition* f = filter ? &*filter : nullptr;
@@ -271,6 +178,9 @@ TEST_F(StoreRead, EstimatesPositionsThatGrowAlongTheViewAndFindsRecordsNearThem)
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(BothEngines, StoreRead, ::testing::Values(Engine::File, Engine::Server),
+                         [](const auto& test) { return engineName(test.param); });
 
 }  // namespace
 }  // namespace tarvik

@@ -1,13 +1,16 @@
-// Writes: durable single-record transactions, the record lock, refused
-// writes that leave nothing behind, change detection and bulk loading.
-#include "store/sqlite/BulkWriter.h"
-#include "store/Error.h"
-#include "store/sqlite/SqliteConnection.h"
+// Writes on both engines: durable single-record transactions, the record
+// lock against a second program or desk, refused writes that leave nothing
+// behind, and changes seen from anywhere.
+#include "errors/Error.h"
 #include "store/sqlite/SqliteStore.h"
+#include "support/EngineStore.h"
 #include "StoreFixture.h"
 
+#include <QElapsedTimer>
+#include <QThread>
+
+#include <functional>
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,39 +19,55 @@ namespace {
 
 using namespace storetest;
 
-QString busyMessage(const QString& path)
-{
-    return QStringLiteral("Справочник %1 занят другой программой; повторите попытку позже").arg(path);
-}
+const QString kLockedElsewhere = QStringLiteral("Запись сейчас изменяют на другом рабочем месте; повторите попытку позже");
 
-QString rawText(const QString& path, const QString& sql)
-{
-    SqliteConnection connection(path, SQLITE_OPEN_READONLY);
-    SqliteStatement statement = connection.prepareOnce(sql);
-    return statement.step() ? statement.text(0) : QString();
-}
-
-class StoreWrite : public ::testing::Test {
+class StoreWrite : public ::testing::TestWithParam<Engine> {
 protected:
     void SetUp() override
     {
-        temp_.createWith({TempStore::row(1, QStringLiteral("ИВАНОВ И.И."), 101, 1, 1, QStringLiteral("МИРА")),
-                          TempStore::row(2, QStringLiteral("ПЕТРОВ П.П."), 102, 2, 2, QStringLiteral("ЛЕНИНА")),
-                          TempStore::row(3, QStringLiteral("СИДОРОВ С.С."), 103, 3, 3, QStringLiteral("ЛЕСНАЯ"))});
-        store_ = std::make_unique<SqliteStore>(temp_.path());
-        other_ = std::make_unique<SqliteStore>(temp_.path());
-        other_->setBusyTimeout(50);
+        SKIP_WITHOUT_SERVER(GetParam());
+        temp_ = std::make_unique<EngineStore>(GetParam());
+        temp_->createWith({TempStore::row(1, QStringLiteral("ИВАНОВ И.И."), 101, 1, 1, QStringLiteral("МИРА")),
+                           TempStore::row(2, QStringLiteral("ПЕТРОВ П.П."), 102, 2, 2, QStringLiteral("ЛЕНИНА")),
+                           TempStore::row(3, QStringLiteral("СИДОРОВ С.С."), 103, 3, 3, QStringLiteral("ЛЕСНАЯ"))});
+        store_ = temp_->open();
+        other_ = temp_->open();
+        // A second program on the same file gives up soon on a held lock.
+        if (auto* file = dynamic_cast<SqliteStore*>(other_.get()))
+            file->setBusyTimeout(50);
     }
 
-    TempStore temp_;
-    std::unique_ptr<SqliteStore> store_;
-    std::unique_ptr<SqliteStore> other_;  // a second program on the same file
+    bool onServer() const { return GetParam() == Engine::Server; }
+
+    // The message another writer gets while this one holds a record's lock:
+    // the whole file is busy, while a server refuses only that record.
+    QString lockedMessage() const
+    {
+        return onServer() ? kLockedElsewhere
+                          : QStringLiteral("Справочник %1 занят другой программой; повторите попытку позже")
+                                .arg(temp_->location());
+    }
+
+    // Whether the other store's change counter moves within a second: at
+    // once on the file, by a notification from the server.
+    bool counterMoves(Store& store, std::uint64_t from)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (store.changeCounter() == from && timer.elapsed() < 1000)
+            QThread::msleep(5);
+        return store.changeCounter() != from;
+    }
+
+    std::unique_ptr<EngineStore> temp_;
+    std::unique_ptr<Store> store_;
+    std::unique_ptr<Store> other_;  // a second program or desk on the same store
 };
 
-TEST_F(StoreWrite, WritesAreSeenByAnotherConnectionTheMomentTheyReturn)
+TEST_P(StoreWrite, WritesAreSeenByAnotherConnectionTheMomentTheyReturn)
 {
-    Record added = TempStore::row(10, QStringLiteral("Ёлкин"), 110, 4, std::nullopt, QStringLiteral("o'neil"));
-    added[FieldId::Comment] = QStringLiteral("примечание");
+    Record added = TempStore::row(10, QStringLiteral("Ёлкин\tO'Brien\\"), 110, 4, std::nullopt, QStringLiteral("o'neil"));
+    added[FieldId::Comment] = QStringLiteral("строка\nвторая");
     added.id = store_->insert(added);
     EXPECT_EQ(added.id, 4);
     EXPECT_EQ(other_->readById(added.id), added);
@@ -66,65 +85,104 @@ TEST_F(StoreWrite, WritesAreSeenByAnotherConnectionTheMomentTheyReturn)
     EXPECT_NO_THROW(store_->remove(2));  // already gone is gone
 }
 
-TEST_F(StoreWrite, KeepsBlanksBlankAndComputesTheFoldedKeys)
+TEST_P(StoreWrite, KeepsBlanksBlankAndComputesTheFoldedKeys)
 {
     Record blank = TempStore::row(std::nullopt, QString(), std::nullopt, std::nullopt, std::nullopt, QString());
+    blank[FieldId::Comment] = QString(QLatin1String(""));  // the empty text is a blank
     blank.id = store_->insert(blank);
+    blank[FieldId::Comment] = QVariant();
     EXPECT_EQ(store_->readById(blank.id), blank);
 
     Record mixed = TempStore::row(20, QStringLiteral("ЁлКиН O'Brien"), 5, 6, 7, QStringLiteral("Проспект МИРА"));
     mixed.id = store_->insert(mixed);
-    EXPECT_EQ(rawText(temp_.path(), QStringLiteral("SELECT FIO_key || '|' || Ul_key FROM Phones WHERE id = %1").arg(mixed.id)),
+    EXPECT_EQ(temp_->rawText(QStringLiteral("SELECT FIO_key || '|' || Ul_key FROM Phones WHERE id = %1").arg(mixed.id)),
               QStringLiteral("ёлкин o'brien|проспект мира"));
-    EXPECT_EQ(rawText(temp_.path(), QStringLiteral("SELECT quote(FIO) || quote(FIO_key) FROM Phones WHERE id = %1").arg(blank.id)),
-              QStringLiteral("NULL''"));
+    EXPECT_EQ(temp_->rawText(QStringLiteral("SELECT CASE WHEN FIO IS NULL AND Comment IS NULL THEN 'NULL' ELSE 'set' "
+                                            "END || '/' || FIO_key || '/' FROM Phones WHERE id = %1")
+                                 .arg(blank.id)),
+              QStringLiteral("NULL//"));
 }
 
-TEST_F(StoreWrite, ADuplicateNumberIsRefusedAndNothingIsStored)
+TEST_P(StoreWrite, RefusedWritesStoreNothing)
 {
-    const QString message = QStringLiteral("Запись с номером N=2 уже есть в справочнике");
-    EXPECT_EQ(errorOf([&] { store_->insert(TempStore::row(2, QStringLiteral("НОВЫЙ"), 1, 1, 1, QString())); }), message);
-    EXPECT_EQ(store_->count(), 3);
-
+    const QString duplicate = QStringLiteral("Запись с номером N=2 уже есть в справочнике");
+    EXPECT_EQ(errorOf([&] { store_->insert(TempStore::row(2, QStringLiteral("НОВЫЙ"), 1, 1, 1, QString())); }), duplicate);
     Record first = *store_->readById(1);
     first[FieldId::N] = 2;
     first[FieldId::FIO] = QStringLiteral("ИЗМЕНЁН");
-    EXPECT_EQ(errorOf([&] { store_->update(first); }), message);
+    EXPECT_EQ(errorOf([&] { store_->update(first); }), duplicate);
+
+    const struct {
+        FieldId field;
+        QVariant value;
+        QString message;
+    } badValues[] = {
+        {FieldId::NT, QStringLiteral("двенадцать"), QStringLiteral("Недопустимое значение поля NT: двенадцать")},
+        {FieldId::Ndo, qint64(5000000000), QStringLiteral("Недопустимое значение поля Ndo: 5000000000")},
+        {FieldId::N, QStringLiteral("1.5"), QStringLiteral("Недопустимое значение поля N: 1.5")},
+    };
+    for (const auto& c : badValues) {
+        Record bad = TempStore::row(50, QString(), std::nullopt, std::nullopt, std::nullopt, QString());
+        bad[c.field] = c.value;
+        EXPECT_EQ(errorOf([&] { store_->insert(bad); }), c.message);
+        Record edited = *store_->readById(3);
+        edited[c.field] = c.value;
+        EXPECT_EQ(errorOf([&] { store_->update(edited); }), c.message);
+    }
+    EXPECT_EQ(other_->count(), 3);
     EXPECT_EQ(other_->readById(1)->values[int(FieldId::FIO)], QVariant(QStringLiteral("ИВАНОВ И.И.")));
+    EXPECT_EQ(other_->readById(3), store_->readById(3));
 }
 
-TEST_F(StoreWrite, AHeldLockBlocksOtherWritersUntilTheEditIsPosted)
+// Who may write while one program or desk holds the lock of record 1: on
+// the file nobody else, on a server everybody but on that record.
+TEST_P(StoreWrite, AHeldLockRefusesOtherWritersAtOnceUntilTheEditIsPosted)
 {
     store_->lockRecord(1);
-    const QString busy = busyMessage(temp_.path());
-    EXPECT_EQ(errorOf([&] { other_->insert(TempStore::row(9, QStringLiteral("Х"), 9, 9, 9, QString())); }), busy);
-    EXPECT_EQ(errorOf([&] { other_->remove(3); }), busy);
-    EXPECT_EQ(errorOf([&] { other_->lockRecord(2); }), busy);
-    EXPECT_EQ(other_->count(), 3);  // reading goes on
-    EXPECT_EQ(other_->readById(3)->id, 3);
+    const QString locked = lockedMessage();
+    const QString fileOnly = onServer() ? QString() : locked;
+    const struct {
+        const char* what;
+        std::function<void()> write;
+        QString refusal;  // empty: the write goes ahead
+    } cases[] = {
+        {"lock the same record", [&] { other_->lockRecord(1); }, locked},
+        {"remove the same record", [&] { other_->remove(1); }, locked},
+        {"lock another record", [&] { other_->lockRecord(2); other_->releaseLock(); }, fileOnly},
+        {"add a record", [&] { other_->insert(TempStore::row(9, QStringLiteral("Х"), 9, 9, 9, QString())); }, fileOnly},
+    };
+    QElapsedTimer timer;
+    timer.start();
+    for (const auto& c : cases)
+        EXPECT_EQ(errorOf(c.write), c.refusal.isEmpty() ? QStringLiteral("(no error)") : c.refusal) << c.what;
+    EXPECT_LT(timer.elapsed(), 2000) << "a refusal must not wait for the lock";
+    EXPECT_EQ(other_->readById(3)->id, 3);  // reading goes on
 
     // A refused duplicate keeps the lock so the edit can be put right.
     Record edited = *store_->readById(1);
     edited[FieldId::N] = 3;
     EXPECT_EQ(errorOf([&] { store_->update(edited); }), QStringLiteral("Запись с номером N=3 уже есть в справочнике"));
-    EXPECT_EQ(errorOf([&] { other_->remove(3); }), busy);
+    EXPECT_EQ(errorOf([&] { other_->remove(1); }), locked);
 
     edited[FieldId::N] = 33;
     store_->update(edited);
     EXPECT_EQ(other_->readById(1)->values[int(FieldId::N)], QVariant(33));
-    EXPECT_NO_THROW(other_->remove(3));
+    EXPECT_NO_THROW(other_->lockRecord(1));
+    other_->releaseLock();
+    EXPECT_NO_THROW(other_->remove(1));
 }
 
-TEST_F(StoreWrite, ReleasingTheLockWritesNothing)
+TEST_P(StoreWrite, ReleasingTheLockWritesNothing)
 {
     store_->lockRecord(2);
     store_->releaseLock();
     EXPECT_NO_THROW(store_->releaseLock());
     EXPECT_NO_THROW(other_->remove(2));
     EXPECT_EQ(store_->count(), 2);
+    EXPECT_EQ(other_->readById(1), store_->readById(1));
 }
 
-TEST_F(StoreWrite, ARecordRemovedByAnotherProgramCannotBeLockedOrUpdated)
+TEST_P(StoreWrite, ARecordRemovedByAnotherProgramCannotBeLockedOrUpdated)
 {
     const Record second = *store_->readById(2);
     other_->remove(2);
@@ -135,7 +193,7 @@ TEST_F(StoreWrite, ARecordRemovedByAnotherProgramCannotBeLockedOrUpdated)
     EXPECT_EQ(store_->readById(2), std::nullopt);
 }
 
-TEST_F(StoreWrite, TheChangeCounterMovesWithEveryWriteFromAnywhere)
+TEST_P(StoreWrite, TheChangeCounterMovesWithEveryWriteFromAnywhere)
 {
     const std::uint64_t start = store_->changeCounter();
     store_->read(Order::Name, nullptr, Direction::Forward, nullptr, 10);
@@ -144,10 +202,16 @@ TEST_F(StoreWrite, TheChangeCounterMovesWithEveryWriteFromAnywhere)
     const std::uint64_t afterOwn = store_->changeCounter();
     EXPECT_NE(afterOwn, start);
     other_->remove(1);
-    EXPECT_NE(store_->changeCounter(), afterOwn);
+    EXPECT_TRUE(counterMoves(*store_, afterOwn));
+    const std::uint64_t afterOther = store_->changeCounter();
+    Record second = *other_->readById(2);
+    second[FieldId::Comment] = QStringLiteral("изменено");
+    other_->lockRecord(2);
+    other_->update(second);
+    EXPECT_TRUE(counterMoves(*store_, afterOther));
 }
 
-TEST_F(StoreWrite, FilteredReadsFollowChangesFromAnywhere)
+TEST_P(StoreWrite, FilteredReadsFollowChangesFromAnywhere)
 {
     const Condition filter = textPrefix(FieldId::FIO, QStringLiteral("П"));
     EXPECT_EQ(idsOf(store_->read(Order::Name, nullptr, Direction::Forward, &filter, 10)), std::vector<std::int64_t>{2});
@@ -158,14 +222,14 @@ TEST_F(StoreWrite, FilteredReadsFollowChangesFromAnywhere)
     EXPECT_EQ(idsOf(store_->read(Order::Name, nullptr, Direction::Forward, &filter, 10)), std::vector<std::int64_t>{added});
 }
 
-TEST_F(StoreWrite, APostedRecordSurvivesTheProgramDyingRightAfter)
+TEST_P(StoreWrite, APostedRecordSurvivesTheProgramDyingRightAfter)
 {
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
         try {
-            SqliteStore store(temp_.path());
-            store.insert(TempStore::row(77, QStringLiteral("УЦЕЛЕВШИЙ"), 77, 7, 7, QString()));
+            const std::unique_ptr<Store> store = temp_->open();
+            store->insert(TempStore::row(77, QStringLiteral("УЦЕЛЕВШИЙ"), 77, 7, 7, QString()));
             _exit(0);  // no destructors, no checkpoint, no orderly close
         } catch (...) {
             _exit(2);
@@ -176,131 +240,13 @@ TEST_F(StoreWrite, APostedRecordSurvivesTheProgramDyingRightAfter)
     ASSERT_TRUE(WIFEXITED(status));
     ASSERT_EQ(WEXITSTATUS(status), 0);
     const Condition match = numberEquals(FieldId::N, 77);
-    const std::optional<Record> found = temp_.open()->findFirst(Order::Primary, match, nullptr);
+    const std::optional<Record> found = temp_->open()->findFirst(Order::Primary, match, nullptr);
     ASSERT_TRUE(found);
     EXPECT_EQ((*found)[FieldId::FIO], QVariant(QStringLiteral("УЦЕЛЕВШИЙ")));
 }
 
-TEST_F(StoreWrite, ValuesNoFieldCanHoldAreReportedNotMangled)
-{
-    {
-        SqliteConnection raw(temp_.path(), SQLITE_OPEN_READWRITE);
-        raw.exec(QStringLiteral("UPDATE Phones SET NT = 5000000000 WHERE id = 2; UPDATE Phones SET Ndo = 'пять' WHERE id = 3"));
-    }
-    // Reading never fails on a value: the field reads blank and the fault is
-    // told, naming the record and the field.
-    const std::optional<Record> two = store_->readById(2);
-    const std::optional<Record> three = store_->readById(3);
-    ASSERT_TRUE(two && three);
-    EXPECT_TRUE((*two)[FieldId::NT].isNull());
-    EXPECT_TRUE((*three)[FieldId::Ndo].isNull());
-    const std::vector<ValueFault> faults = store_->takeValueFaults();
-    ASSERT_EQ(faults.size(), 2u);
-    EXPECT_EQ(faults[0].message,
-              QStringLiteral("В справочнике %1 запись id=2 хранит в поле NT значение 5000000000, которое поле не может "
-                             "вместить (оно не 32-битное целое); поле показано пустым")
-                  .arg(temp_.path()));
-    EXPECT_EQ(faults[1].id, 3);
-    EXPECT_EQ(faults[1].field, FieldId::Ndo);
-    EXPECT_TRUE(faults[1].message.contains(QStringLiteral("значение 'пять',")));
-    EXPECT_TRUE(store_->takeValueFaults().empty());
-    Record bad = TempStore::row(50, QString(), std::nullopt, std::nullopt, std::nullopt, QString());
-    bad[FieldId::NT] = QStringLiteral("двенадцать");
-    EXPECT_EQ(errorOf([&] { store_->insert(bad); }), QStringLiteral("Недопустимое значение поля NT: двенадцать"));
-    EXPECT_EQ(store_->count(), 3);
-}
-
-TEST(BulkWriter, LoadsAllOrNothing)
-{
-    TempStore temp;
-    temp.createEmpty();
-    std::vector<Record> records = fixtureRecords(500);
-    {
-        BulkWriter writer(temp.path());
-        for (const Record& r : records)
-            writer.add(r);
-        // Never finished: nothing stays.
-    }
-    EXPECT_EQ(temp.open()->count(), 0);
-
-    records.push_back(records[10]);
-    {
-        BulkWriter writer(temp.path());
-        QString message;
-        try {
-            for (const Record& r : records)
-                writer.add(r);
-            writer.finish();
-        } catch (const Error& error) {
-            message = error.message();
-        }
-        EXPECT_EQ(message, QStringLiteral("Запись с номером N=%1 уже есть в справочнике").arg(records[10][FieldId::N].toInt()));
-        EXPECT_EQ(errorOf([&] { writer.finish(); }),
-                  QStringLiteral("Загрузка в справочник %1 прервана ошибкой; справочник не изменён").arg(temp.path()));
-    }
-    EXPECT_EQ(temp.open()->count(), 0);
-
-    records.pop_back();
-    {
-        BulkWriter writer(temp.path());
-        for (const Record& r : records)
-            writer.add(r);
-        writer.finish();
-        EXPECT_EQ(writer.added(), 500);
-    }
-    EXPECT_EQ(temp.open()->count(), 500);
-    EXPECT_EQ(rawText(temp.path(), QStringLiteral("PRAGMA journal_mode")), QStringLiteral("wal"));
-}
-
-TEST(BulkWriter, AddsToAFilledStoreKeepingItsOrders)
-{
-    TempStore temp;
-    const std::vector<Record> first = fixtureRecords(100, 1);
-    temp.createWith(first);
-    std::vector<Record> second;
-    for (Record r : fixtureRecords(100, 2)) {
-        if (!r[FieldId::N].isNull())
-            r[FieldId::N] = r[FieldId::N].toInt() + 2000000;
-        second.push_back(r);
-    }
-    {
-        BulkWriter writer(temp.path());
-        for (const Record& r : second)
-            writer.add(r);
-        writer.finish();
-    }
-    std::vector<Record> all = first;
-    all.insert(all.end(), second.begin(), second.end());
-    all = withIds(all);
-    auto store = temp.open();
-    for (Order order : kOrders) {
-        EXPECT_EQ(idsOf(store->read(order, nullptr, Direction::Forward, nullptr, 1000)),
-                  idsOf(referenceView(all, order, nullptr)))
-            << orderName(order);
-    }
-}
-
-TEST(BulkWriter, FillsAStoreThatAnotherProgramHasOpen)
-{
-    TempStore temp;
-    temp.createEmpty();
-    auto reader = temp.open();
-    EXPECT_EQ(reader->count(), 0);
-    {
-        BulkWriter writer(temp.path());
-        for (const Record& r : fixtureRecords(50))
-            writer.add(r);
-        writer.finish();
-    }
-    EXPECT_EQ(reader->count(), 50);
-    EXPECT_EQ(reader->read(Order::Name, nullptr, Direction::Forward, nullptr, 100).size(), 50u);
-}
-
-TEST(BulkWriter, RefusesAMissingStore)
-{
-    TempStore temp;
-    EXPECT_EQ(errorOf([&] { BulkWriter writer(temp.path()); }), QStringLiteral("Справочник не найден: %1").arg(temp.path()));
-}
+INSTANTIATE_TEST_SUITE_P(BothEngines, StoreWrite, ::testing::Values(Engine::File, Engine::Server),
+                         [](const auto& test) { return engineName(test.param); });
 
 }  // namespace
 }  // namespace tarvik

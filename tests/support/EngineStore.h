@@ -5,12 +5,14 @@
 // own on the private test server that scripts/test-postgres starts and names
 // in TARVIK_TEST_POSTGRES.
 
-#include "store/Error.h"
+#include "errors/Error.h"
 #include "store/open/OpenStore.h"
 #include "store/postgres/PgConnection.h"
+#include "store/sqlite/SqliteConnection.h"
 #include "support/TempStore.h"
 
 #include <QCoreApplication>
+#include <sqlite3.h>
 #include <string>
 
 namespace tarvik::storetest {
@@ -62,6 +64,20 @@ public:
         load->finish();
     }
     std::unique_ptr<Store> open() const { return openStore(location_); }
+
+    // Runs `sql` on the store's table as another program would, bypassing
+    // the store, and gives the first value of its first row as text (empty
+    // when it yields none). The SQL must mean the same to both engines.
+    QString rawText(const QString& sql) const
+    {
+        if (onServer()) {
+            const PgResult result = PgConnection(location_).exec(sql);
+            return result.rows() > 0 ? result.text(0, 0) : QString();
+        }
+        SqliteConnection connection(location_, SQLITE_OPEN_READWRITE);
+        SqliteStatement statement = connection.prepareOnce(sql);
+        return statement.step() ? statement.text(0) : QString();
+    }
 
 private:
     TempStore file_;

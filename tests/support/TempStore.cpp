@@ -2,7 +2,7 @@
 #include "support/TempStore.h"
 
 #include "store/sqlite/BulkWriter.h"
-#include "store/Error.h"
+#include "errors/Error.h"
 #include "store/open/OpenStore.h"
 #include "store/sqlite/SqliteConnection.h"
 #include "store/sqlite/SqliteStore.h"

@@ -1,6 +1,6 @@
 // Reading and writing CSV, and the Windows-1251 repertoire the files are
 // checked against.
-#include "store/Error.h"
+#include "errors/Error.h"
 #include "tools/QtPrinting.h"
 #include "tools/phonesdb/Csv.h"
 #include "tools/phonesdb/TextEncoding.h"

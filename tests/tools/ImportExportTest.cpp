@@ -1,5 +1,5 @@
 // CSV import into an existing store, all or nothing, and export back.
-#include "store/Error.h"
+#include "errors/Error.h"
 #include "store/sqlite/SqliteConnection.h"
 #include "tools/QtPrinting.h"
 #include "support/TempStore.h"

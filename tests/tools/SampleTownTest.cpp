@@ -1,6 +1,6 @@
 // The generated town: the same for a seed, plausible, and within the table's
 // widths and repertoire.
-#include "store/Error.h"
+#include "errors/Error.h"
 #include "support/TempStore.h"
 #include "tools/QtPrinting.h"
 #include "tools/phonesdb/SampleTown.h"

@@ -1,6 +1,6 @@
 // `phonesdb check`: integrity, structure, values and stale key columns, and
 // the repair of the keys.
-#include "store/Error.h"
+#include "errors/Error.h"
 #include "store/sqlite/SqliteConnection.h"
 #include "support/TempStore.h"
 #include "tools/QtPrinting.h"

@@ -5,7 +5,7 @@
 // to it, answers for the message boxes, and plain key and mouse events.
 #include "directory/Table.h"
 #include "platform/MessageBoxes.h"
-#include "store/Error.h"
+#include "errors/Error.h"
 #include "store/Store.h"
 #include "support/TempStore.h"
 #include "widgets/DataSource.h"

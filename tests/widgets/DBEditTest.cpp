@@ -8,6 +8,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QScopeGuard>
 
 namespace tarvik::testing {
 namespace {
@@ -228,25 +229,26 @@ TEST_F(BoundEdit, LeavingTheBoxWritesItsTextIntoTheField)
     }
 }
 
-TEST_F(BoundEdit, ARefusedNumberKeepsTheFocusSelectsTheTextAndShowsTheError)
+TEST_F(BoundEdit, ARefusedNumberKeepsTheFocusSelectsTheTextAndTellsTheFormShowingNoBoxItself)
 {
     BoxAnswers answers;
+    std::vector<QString> refusals;
+    house->OnRefused = [&](const QString& message) { refusals.push_back(message); };
     retype(house, QStringLiteral("1-2"));
     other->setFocus();
     QApplication::processEvents();
 
-    ASSERT_EQ(answers.asked.size(), 1u);
-    EXPECT_EQ(answers.asked[0].kind, BoxRequest::Kind::Error);
-    EXPECT_EQ(answers.asked[0].text, QStringLiteral("'1-2' is not a valid integer value for field 'Дом'"));
+    EXPECT_EQ(refusals, std::vector<QString>{QStringLiteral("'1-2' is not a valid integer value for field 'Дом'")});
+    EXPECT_TRUE(answers.asked.empty());
     EXPECT_TRUE(house->hasFocus());
     EXPECT_EQ(house->selectedText(), QStringLiteral("1-2"));
     EXPECT_EQ(table.FieldValues(QStringLiteral("Ndo")), 1);  // the field kept its value
 
     // Tab is refused the same way and stays in the box.
-    answers.asked.clear();
+    refusals.clear();
     pressKey(house, Qt::Key_Tab);
     QApplication::processEvents();
-    EXPECT_EQ(answers.asked.size(), 1u);
+    EXPECT_EQ(refusals.size(), 1u);
     EXPECT_TRUE(house->hasFocus());
     table.Cancel();
 }
@@ -291,6 +293,9 @@ TEST_F(BoundEdit, ClosingTheWindowIsNotLeavingTheBox)
 
 TEST(BoundEditOnAnEmptyDirectory, TypingBeepsAndBeginsNoRecord)
 {
+    int beeps = 0;
+    setBeepListener([&beeps] { ++beeps; });
+    const auto quiet = qScopeGuard([] { setBeepListener({}); });
     BoundTable bound({});
     DBEdit edit;
     edit.SetDataSource(&bound.source);
@@ -299,6 +304,7 @@ TEST(BoundEditOnAnEmptyDirectory, TypingBeepsAndBeginsNoRecord)
     for (const int key : {int(Qt::Key_A), int(Qt::Key_Backspace), int(Qt::Key_Delete)})
         pressKey(&edit, key, Qt::NoModifier, key == Qt::Key_A ? QStringLiteral("a") : QString());
     EXPECT_EQ(edit.text(), QString());
+    EXPECT_EQ(beeps, 3);
     EXPECT_EQ(bound.table->State(), TableState::Browse);
     bound.table->FinishPendingEdit();
     EXPECT_EQ(bound.storedCount(), 0);

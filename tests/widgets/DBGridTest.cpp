@@ -169,30 +169,43 @@ TEST_F(GridTest, TheFormsKeyHandlerRunsFirstForEveryKey)
     EXPECT_EQ(bound.currentN(), 11);
 }
 
-TEST_F(GridTest, CtrlDeleteAsksDeleteRecordAndDeletesOnlyOnOk)
+TEST_F(GridTest, CtrlDeleteAsksTheFormAndDeletesOnlyOnItsYesShowingNoBoxItself)
 {
     BoxAnswers answers;
-    for (const BoxAnswer answer : {BoxAnswer::Cancel, BoxAnswer::None, BoxAnswer::Ok}) {
-        SCOPED_TRACE(int(answer));
+    int asked = 0;
+    bool consent = false;
+    grid->OnConfirmDelete = [&] {
+        ++asked;
+        return consent;
+    };
+    for (const bool answer : {false, true}) {
+        SCOPED_TRACE(answer);
         startAt(30);
         const int before = bound.storedCount();
-        answers.answer = answer;
-        answers.asked.clear();
+        consent = answer;
+        asked = 0;
         pressKey(grid, Qt::Key_Delete, Qt::ControlModifier);
 
-        ASSERT_EQ(answers.asked.size(), 1u);
-        EXPECT_EQ(answers.asked[0].kind, BoxRequest::Kind::ConfirmOkCancel);
-        EXPECT_EQ(answers.asked[0].text, QStringLiteral("Delete record?"));
-        const bool deleted = answer == BoxAnswer::Ok;
-        EXPECT_EQ(bound.storedCount(), before - (deleted ? 1 : 0));
-        EXPECT_EQ(bound.currentN(), deleted ? 31 : 30);
+        EXPECT_EQ(asked, 1);
+        EXPECT_EQ(bound.storedCount(), before - (answer ? 1 : 0));
+        EXPECT_EQ(bound.currentN(), answer ? 31 : 30);
     }
+    EXPECT_TRUE(answers.asked.empty());
+
+    grid->OnConfirmDelete = nullptr;  // no form to ask: nothing is deleted
+    const int before = bound.storedCount();
+    pressKey(grid, Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(bound.storedCount(), before);
+    EXPECT_TRUE(answers.asked.empty());
 }
 
 TEST_F(GridTest, CtrlDeleteFollowsTheFormsHandlerAndAsksNothingOnceTheTableIsEmpty)
 {
-    BoxAnswers answers;
     std::vector<QString> order;
+    grid->OnConfirmDelete = [&] {
+        order.push_back(QStringLiteral("asked"));
+        return true;
+    };
     // The form's handler empties the table, as the delete command does with
     // its last record; the grid then has nothing to ask about.
     grid->OnKeyDown = [&](QKeyEvent*) {
@@ -202,7 +215,6 @@ TEST_F(GridTest, CtrlDeleteFollowsTheFormsHandlerAndAsksNothingOnceTheTableIsEmp
     };
     pressKey(grid, Qt::Key_Delete, Qt::ControlModifier);
     EXPECT_EQ(order, std::vector<QString>{QStringLiteral("form")});
-    EXPECT_TRUE(answers.asked.empty());
     EXPECT_EQ(bound.storedCount(), 0);
 }
 

@@ -1,7 +1,7 @@
 #include "tools/phonesdb/Commands.h"
 
 #include "directory/Table.h"
-#include "store/Error.h"
+#include "errors/Error.h"
 #include "store/Store.h"
 #include "store/open/OpenStore.h"
 #include "tools/phonesdb/CommandLine.h"

@@ -1,7 +1,9 @@
 #include "tools/phonesdb/CountCheck.h"
 
+#include "store/sqlite/SqlText.h"
 #include "store/sqlite/SqliteConnection.h"
 #include "store/sqlite/SqliteSchema.h"
+#include "store/sqlite/SqliteTransaction.h"
 
 #include <QRegularExpression>
 
@@ -21,15 +23,14 @@ QString countFault(SqliteConnection& connection, qint64 records)
     const QStringList triggers = sqliteSchema::countTriggersSql().split(QStringLiteral("END;"), Qt::SkipEmptyParts);
     for (const QString& wanted : triggers) {
         const QString name = wanted.section(u' ', 2, 2);
-        SqliteStatement found = connection.prepareOnce(
-            QStringLiteral("SELECT sql FROM sqlite_schema WHERE type = 'trigger' AND name = ?1"));
+        SqliteStatement found = connection.prepareOnce(sqlText::triggerDefinition());
         found.bindText(1, name);
         if (!found.step() || normalisedSql(found.text(0)) != normalisedSql(wanted + QStringLiteral("END")))
             return QStringLiteral("триггер %1 отсутствует или устроен иначе").arg(name);
     }
-    if (connection.queryInt64(QStringLiteral("SELECT count(*) FROM PhonesCount")) != 1)
+    if (connection.queryInt64(sqlText::keptCountRows()) != 1)
         return QStringLiteral("в таблице PhonesCount должна быть одна строка");
-    const qint64 kept = connection.queryInt64(QStringLiteral("SELECT n FROM PhonesCount"));
+    const qint64 kept = connection.queryInt64(sqlText::keptCount());
     if (kept != records)
         return QStringLiteral("хранит %1 вместо %2").arg(kept).arg(records);
     return {};
@@ -39,9 +40,8 @@ QString countFault(SqliteConnection& connection, qint64 records)
 
 void checkKeptCount(SqliteConnection& connection, CheckReport& report, bool repair)
 {
-    const bool present = connection.queryInt64(QStringLiteral(
-                             "SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name = 'PhonesCount'")) == 1;
-    const qint64 records = connection.queryInt64(QStringLiteral("SELECT count(*) FROM Phones"));
+    const bool present = connection.queryInt64(sqlText::hasCountTable()) == 1;
+    const qint64 records = connection.queryInt64(sqlText::count());
     QString found;
     if (!present) {
         found = QStringLiteral("счётчик записей PhonesCount отсутствует (записи считаются по таблице)");
@@ -60,15 +60,10 @@ void checkKeptCount(SqliteConnection& connection, CheckReport& report, bool repa
             ++report.faults;
         return;
     }
-    connection.exec(QStringLiteral("BEGIN IMMEDIATE"));
-    try {
-        connection.exec(sqliteSchema::dropCountTriggersSql() + QStringLiteral("DROP TABLE IF EXISTS PhonesCount;") +
-                        sqliteSchema::countTableSql() + sqliteSchema::countTriggersSql());
-        connection.exec(QStringLiteral("COMMIT"));
-    } catch (...) {
-        connection.exec(QStringLiteral("ROLLBACK"));
-        throw;
-    }
+    SqliteTransaction transaction(connection);
+    connection.exec(sqliteSchema::dropCountTriggersSql() + sqlText::dropCountTable() + sqliteSchema::countTableSql() +
+                    sqliteSchema::countTriggersSql());
+    transaction.commit();
     report.lines << found;
     report.lines << QStringLiteral("  счётчик записей PhonesCount заведён заново: %1").arg(records);
 }

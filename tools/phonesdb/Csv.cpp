@@ -1,6 +1,6 @@
 #include "tools/phonesdb/Csv.h"
 
-#include "store/Error.h"
+#include "errors/Error.h"
 
 namespace tarvik::phonesdb {
 namespace {

@@ -3,7 +3,7 @@
 #include "directory/Field.h"
 #include "directory/FieldDefinitions.h"
 #include "directory/WholeNumber.h"
-#include "store/Error.h"
+#include "errors/Error.h"
 #include "store/TextEscape.h"
 
 #include <algorithm>

@@ -1,9 +1,10 @@
 #include "tools/phonesdb/ServerCheck.h"
 
-#include "store/Error.h"
+#include "errors/Error.h"
 #include "store/OrderKeys.h"
 #include "store/postgres/PgConnection.h"
 #include "store/postgres/PgSchema.h"
+#include "store/postgres/PgSql.h"
 
 #include <vector>
 
@@ -34,8 +35,7 @@ void checkValues(PgConnection& connection, CheckReport& report)
     bool good = true;
     for (const Rule& rule : {Rule{"FIO", 30}, Rule{"Ul", 40}, Rule{"Ndd", 2}}) {
         const PgResult wide = connection.run(
-            QStringLiteral("SELECT count(*) FROM phones WHERE char_length(%1) > $1").arg(QLatin1String(rule.column)),
-            {rule.width});
+pgSql::countWiderThan(QLatin1String(rule.column)), {rule.width});
         if (wide.int64(0, 0) > 0) {
             fault(report, QStringLiteral("значения: поле %1 длиннее %2 знаков; записей: %3")
                               .arg(QLatin1String(rule.column))
@@ -53,9 +53,7 @@ std::vector<StaleKey> staleKeys(PgConnection& connection)
     std::vector<StaleKey> stale;
     std::int64_t after = 0;
     for (;;) {
-        const PgResult rows = connection.run(
-            QStringLiteral("SELECT id, fio, fio_key, ul, ul_key FROM phones WHERE id > $1 ORDER BY id LIMIT $2"),
-            {qint64(after), kPage});
+        const PgResult rows = connection.run(pgSql::textsAndKeysAfter(), {qint64(after), kPage});
         for (int row = 0; row < rows.rows(); ++row) {
             const QString fioKey = textKey(rows.isNull(row, 1) ? QVariant() : QVariant(rows.text(row, 1))).toString();
             const QString ulKey = textKey(rows.isNull(row, 3) ? QVariant() : QVariant(rows.text(row, 3))).toString();
@@ -73,7 +71,7 @@ std::vector<StaleKey> staleKeys(PgConnection& connection)
 CheckReport checkServerStore(const QString& conninfo, bool repair)
 {
     PgConnection connection(conninfo);
-    connection.exec(QStringLiteral("SET statement_timeout = 0"));
+    connection.exec(pgSql::noStatementTimeout());
     CheckReport report;
     report.lines << QStringLiteral("сервер: %1").arg(connection.location());
     try {
@@ -84,13 +82,13 @@ CheckReport checkServerStore(const QString& conninfo, bool repair)
         return report;
     }
     PgTransaction transaction(connection);
-    const std::int64_t stored = connection.run(QStringLiteral("SELECT count(*) FROM phones")).int64(0, 0);
-    const std::int64_t counted = connection.run(QStringLiteral("SELECT n FROM phones_count")).int64(0, 0);
+    const std::int64_t stored = connection.run(pgSql::countRows()).int64(0, 0);
+    const std::int64_t counted = connection.run(pgSql::count()).int64(0, 0);
     report.lines << QStringLiteral("записей: %1").arg(stored);
     if (counted != stored) {
         const QString found = QStringLiteral("счёт записей Phones_count: %1 вместо %2").arg(counted).arg(stored);
         if (repair) {
-            connection.run(QStringLiteral("UPDATE phones_count SET n = $1"), {qint64(stored)});
+            connection.run(pgSql::setKeptCount(), {qint64(stored)});
             report.lines << found << QStringLiteral("  счёт исправлен");
         } else {
             fault(report, found);
@@ -111,8 +109,7 @@ CheckReport checkServerStore(const QString& conninfo, bool repair)
             fault(report, found);
         } else {
             for (const StaleKey& key : stale) {
-                connection.run(QStringLiteral("UPDATE phones SET fio_key = $1, ul_key = $2 WHERE id = $3"),
-                               {key.fioKey, key.ulKey, qint64(key.id)});
+                connection.run(pgSql::updateKeys(), {key.fioKey, key.ulKey, qint64(key.id)});
             }
             report.repairedKeys = report.staleKeys;
             report.lines << found << QStringLiteral("  пересчитано записей: %1").arg(report.repairedKeys);

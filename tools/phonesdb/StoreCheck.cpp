@@ -2,19 +2,20 @@
 
 #include "tools/phonesdb/CountCheck.h"
 
-#include "store/Error.h"
+#include "errors/Error.h"
 #include "store/Record.h"
 #include "store/TextEscape.h"
+#include "store/StoreMessages.h"
+#include "store/sqlite/SqlText.h"
 #include "store/sqlite/SqliteConnection.h"
-#include "store/sqlite/SqliteErrors.h"
 #include "store/sqlite/SqliteSchema.h"
+#include "store/sqlite/SqliteTransaction.h"
 #include "store/StoreName.h"
 #include "store/TextFold.h"
 #include "tools/phonesdb/ServerCheck.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <sqlite3.h>
 
 #include <algorithm>
 #include <functional>
@@ -35,7 +36,7 @@ void fault(CheckReport& report, const QString& line)
 
 void checkIntegrity(SqliteConnection& connection, CheckReport& report)
 {
-    SqliteStatement integrity = connection.prepareOnce(QStringLiteral("PRAGMA integrity_check(20)"));
+    SqliteStatement integrity = connection.prepareOnce(sqlText::integrityCheck());
     QStringList problems;
     while (integrity.step())
         problems << integrity.text(0);
@@ -63,8 +64,7 @@ bool checkIndexes(SqliteConnection& connection, CheckReport& report)
     const QStringList statements = sqliteSchema::indexesSql().split(u';', Qt::SkipEmptyParts);
     for (const QString& wanted : statements) {
         const QString name = wanted.section(u' ', 2, 2);
-        SqliteStatement found = connection.prepareOnce(
-            QStringLiteral("SELECT sql FROM sqlite_schema WHERE type = 'index' AND name = ?1"));
+        SqliteStatement found = connection.prepareOnce(sqlText::indexDefinition());
         found.bindText(1, name);
         if (!found.step()) {
             fault(report, QStringLiteral("индекс %1 отсутствует").arg(name));
@@ -86,9 +86,7 @@ void checkStructure(SqliteConnection& connection, CheckReport& report, bool& tab
     } catch (const Error& error) {
         fault(report, QStringLiteral("структура: ") + error.message());
         // Values and keys can still be read when the columns are there.
-        tableUsable = connection.queryInt64(QStringLiteral(
-                          "SELECT count(*) FROM pragma_table_info('Phones') "
-                          "WHERE name IN ('id','N','NT','Ndo','Nko','FIO','Ul','Ndd','FIO_key','Ul_key')")) == 10;
+        tableUsable = connection.queryInt64(sqlText::readableColumnCount()) == 10;
         return;
     }
     if (checkIndexes(connection, report))
@@ -107,8 +105,8 @@ struct BadValue {
 QString quotedForReport(const SqliteStatement& row, int column)
 {
     switch (row.columnType(column)) {
-    case SQLITE_TEXT: return QStringLiteral("'%1'").arg(escapedText(QString::fromUtf8(row.bytes(column)).left(40)));
-    case SQLITE_BLOB: return QStringLiteral("X'%1'").arg(QString::fromLatin1(row.bytes(column).left(20).toHex().toUpper()));
+    case StoredType::Text: return QStringLiteral("'%1'").arg(escapedText(QString::fromUtf8(row.bytes(column)).left(40)));
+    case StoredType::Blob: return QStringLiteral("X'%1'").arg(QString::fromLatin1(row.bytes(column).left(20).toHex().toUpper()));
     default: return row.text(column);
     }
 }
@@ -120,19 +118,18 @@ std::vector<BadValue> findBadValues(SqliteConnection& connection)
 {
     static const char* const columns[] = {"N", "FIO", "NT", "Ndo", "Nko", "Ul", "Comment", "Ndd"};
     std::vector<BadValue> bad;
-    SqliteStatement rows = connection.prepareOnce(
-        QStringLiteral("SELECT id, N, FIO, NT, Ndo, Nko, Ul, Comment, Ndd FROM Phones ORDER BY id"));
+    SqliteStatement rows = connection.prepareOnce(sqlText::storedValues());
     while (rows.step()) {
         const qint64 id = rows.int64(0);
         for (int i = 0; i < kFieldCount; ++i) {
             const int column = i + 1;
-            const int type = rows.columnType(column);
+            const StoredType type = rows.columnType(column);
             const QString name = QLatin1String(columns[i]);
-            if (type == SQLITE_NULL)
+            if (type == StoredType::Null)
                 continue;
             if (isIntegerField(static_cast<FieldId>(i))) {
                 const qint64 value = rows.int64(column);
-                if (type != SQLITE_INTEGER || value < std::numeric_limits<int>::min() ||
+                if (type != StoredType::Integer || value < std::numeric_limits<int>::min() ||
                     value > std::numeric_limits<int>::max())
                     bad.push_back({id, name, QStringLiteral("%1 — не 32-битное целое").arg(quotedForReport(rows, column)), {}});
                 continue;
@@ -157,22 +154,16 @@ std::vector<BadValue> findBadValues(SqliteConnection& connection)
 // A repair is all or nothing.
 void inOneTransaction(SqliteConnection& connection, const std::function<void()>& work)
 {
-    connection.exec(QStringLiteral("BEGIN IMMEDIATE"));
-    try {
-        work();
-        connection.exec(QStringLiteral("COMMIT"));
-    } catch (...) {
-        connection.exec(QStringLiteral("ROLLBACK"));
-        throw;
-    }
+    SqliteTransaction transaction(connection);
+    work();
+    transaction.commit();
 }
 
 void repairValues(SqliteConnection& connection, const std::vector<BadValue>& bad)
 {
     inOneTransaction(connection, [&] {
         for (const BadValue& value : bad) {
-            SqliteStatement update =
-                connection.prepare(QStringLiteral("UPDATE Phones SET %1 = ?1 WHERE id = ?2").arg(value.column));
+            SqliteStatement update = connection.prepare(sqlText::updateColumn(value.column));
             if (value.repaired.isNull())
                 update.bindNull(1);
             else
@@ -216,8 +207,7 @@ void checkValues(SqliteConnection& connection, CheckReport& report, bool repair)
                             .arg(bad.size());
     }
     for (const Rule& rule : rules) {
-        const qint64 wide = connection.queryInt64(
-            QStringLiteral("SELECT count(*) FROM Phones WHERE %1").arg(QLatin1String(rule.badWhere)));
+        const qint64 wide = connection.queryInt64(sqlText::countWhere(QLatin1String(rule.badWhere)));
         if (wide > 0) {
             fault(report, QStringLiteral("значения: поле %1 %2; записей: %3")
                               .arg(QLatin1String(rule.column), QString::fromUtf8(rule.what))
@@ -245,8 +235,7 @@ void checkKeys(SqliteConnection& connection, CheckReport& report, bool repair)
 {
     std::vector<StaleKey> stale;
     {
-        SqliteStatement rows =
-            connection.prepareOnce(QStringLiteral("SELECT id, FIO, FIO_key, Ul, Ul_key FROM Phones ORDER BY id"));
+        SqliteStatement rows = connection.prepareOnce(sqlText::textsAndKeys());
         while (rows.step()) {
             const QString fioKey = keyFor(rows, 1);
             const QString ulKey = keyFor(rows, 3);
@@ -269,8 +258,7 @@ void checkKeys(SqliteConnection& connection, CheckReport& report, bool repair)
     }
     inOneTransaction(connection, [&] {
         for (const StaleKey& key : stale) {
-            SqliteStatement update =
-                connection.prepare(QStringLiteral("UPDATE Phones SET FIO_key = ?1, Ul_key = ?2 WHERE id = ?3"));
+            SqliteStatement update = connection.prepare(sqlText::updateKeys());
             update.bindText(1, key.fioKey);
             update.bindText(2, key.ulKey);
             update.bindInt64(3, key.id);
@@ -299,12 +287,12 @@ CheckReport checkStore(const QString& path, bool repair)
         throw Error(storeMessage::notFound(path));
     // Checking only reads: a store on a read-only mount is checked as well.
     const auto prepare = [](SqliteConnection& opened) {
-        opened.exec(QStringLiteral("PRAGMA busy_timeout = 5000"));
-        opened.queryInt64(QStringLiteral("SELECT count(*) FROM sqlite_schema"));
+        opened.exec(sqlText::busyTimeout(5000));
+        opened.queryInt64(sqlText::schemaSize());
     };
     std::unique_ptr<SqliteConnection> opened;
     if (repair) {
-        opened = std::make_unique<SqliteConnection>(path, SQLITE_OPEN_READWRITE);
+        opened = std::make_unique<SqliteConnection>(path, SqliteConnection::Access::ReadWrite);
         prepare(*opened);
     } else {
         opened = SqliteConnection::openForReading(path, prepare);
@@ -318,7 +306,7 @@ CheckReport checkStore(const QString& path, bool repair)
     checkStructure(connection, report, tableUsable);
     if (!tableUsable)
         return report;
-    report.lines << QStringLiteral("записей: %1").arg(connection.queryInt64(QStringLiteral("SELECT count(*) FROM Phones")));
+    report.lines << QStringLiteral("записей: %1").arg(connection.queryInt64(sqlText::count()));
     checkValues(connection, report, repair);
     checkKeys(connection, report, repair);
     checkKeptCount(connection, report, repair);

@@ -1,6 +1,6 @@
 #include "tools/phonesdb/StoreFiles.h"
 
-#include "store/Error.h"
+#include "errors/Error.h"
 #include "store/open/OpenStore.h"
 #include "store/Store.h"
 #include "store/StoreMessages.h"
@@ -169,6 +169,22 @@ void writeSampleStore(const QString& path, std::int64_t count, std::uint64_t see
     }
 }
 
+namespace {
+
+// A copy keeps every value, so a stored value that no field can hold (read
+// blank or decoded as far as it goes) stops it rather than being lost.
+void refuseValuesNotKept(Store& source, const QString& to)
+{
+    const std::vector<ValueFault> faults = source.takeValueFaults();
+    if (faults.empty())
+        return;
+    throw Error(QStringLiteral("Копирование не выполнено, справочник %1 не изменён: %2. Исправьте такие значения "
+                               "(phonesdb check --repair) и повторите копирование")
+                    .arg(shownLocation(to), faults.front().message));
+}
+
+}  // namespace
+
 std::int64_t copyStore(const QString& from, const QString& to)
 {
     const std::unique_ptr<Store> source = openStore(from);
@@ -182,19 +198,29 @@ std::int64_t copyStore(const QString& from, const QString& to)
     }
     if (held && *held != 0)
         throw Error(QStringLiteral("В справочнике %1 уже есть записи; копирование не выполнено").arg(shownLocation(to)));
-    const std::unique_ptr<BulkLoad> load = openBulkLoad(to, !held);
-    Progress progress(QStringLiteral("copy"), source->count());
-    std::vector<Record> page = source->read(Order::Primary, nullptr, Direction::Forward, nullptr, kExportPage);
-    while (!page.empty()) {
-        for (const Record& record : page)
-            load->add(record);
-        progress.advance(load->added());
-        const Record last = page.back();
-        page = source->read(Order::Primary, &last, Direction::Forward, nullptr, kExportPage);
+    // A server makes the table inside the load's transaction; a file the
+    // copy made goes with a failed copy.
+    const bool madeFile = !held && !namesServerStore(to);
+    try {
+        const std::unique_ptr<BulkLoad> load = openBulkLoad(to, !held);
+        Progress progress(QStringLiteral("copy"), source->count());
+        std::vector<Record> page = source->read(Order::Primary, nullptr, Direction::Forward, nullptr, kExportPage);
+        while (!page.empty()) {
+            refuseValuesNotKept(*source, to);
+            for (const Record& record : page)
+                load->add(record);
+            progress.advance(load->added());
+            const Record last = page.back();
+            page = source->read(Order::Primary, &last, Direction::Forward, nullptr, kExportPage);
+        }
+        progress.stage(QStringLiteral("строятся индексы"));
+        load->finish();
+        return load->added();
+    } catch (...) {
+        if (madeFile)
+            removeStoreFiles(to);
+        throw;
     }
-    progress.stage(QStringLiteral("строятся индексы"));
-    load->finish();
-    return load->added();
 }
 
 std::int64_t importCsv(const QString& csvPath, const QString& path, Encoding encoding)

@@ -1,7 +1,7 @@
 #include "tools/phonesdb/TableShell.h"
 
 #include "directory/Field.h"
-#include "store/Error.h"
+#include "errors/Error.h"
 #include "store/TextEscape.h"
 
 #include <QTextStream>

@@ -2,7 +2,7 @@
 // that checking and converting a million rows costs a lookup per character.
 #include "tools/phonesdb/TextEncoding.h"
 
-#include "store/Error.h"
+#include "errors/Error.h"
 
 #include <QHash>
 #include <QStringDecoder>

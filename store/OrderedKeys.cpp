@@ -1,8 +1,8 @@
 // Sorting a small set of records by the store's order keys in memory.
-#include "store/sqlite/OrderedKeys.h"
+#include "store/OrderedKeys.h"
 
 #include "store/TextFold.h"
-#include "store/sqlite/SqliteSchema.h"
+#include "store/OrderKeys.h"
 
 #include <algorithm>
 #include <cmath>
@@ -24,12 +24,12 @@ bool less(Order order, const OrderedKeys::Keys& a, const OrderedKeys::Keys& b)
     return false;
 }
 
-StoredKey integerKey(const QVariant& value)
+StoredKey storedIntegerKey(const QVariant& value)
 {
-    return StoredKey::integer(value.isNull() ? sqliteSchema::kBlankInteger : value.toLongLong());
+    return StoredKey::integer(value.isNull() ? kBlankInteger : value.toLongLong());
 }
 
-StoredKey textKey(const QVariant& value)
+StoredKey storedTextKey(const QVariant& value)
 {
     return StoredKey::text(value.isNull() ? QByteArray("") : foldCase(value.toString()).toUtf8());
 }
@@ -100,12 +100,12 @@ OrderedKeys::Keys OrderedKeys::keysOf(const Record& record)
     }
     Keys keys;
     keys.id = record.id;
-    keys.n = integerKey(record[FieldId::N]);
-    keys.fio = textKey(record[FieldId::FIO]);
-    keys.nt = integerKey(record[FieldId::NT]);
-    keys.ul = textKey(record[FieldId::Ul]);
-    keys.ndo = integerKey(record[FieldId::Ndo]);
-    keys.nko = integerKey(record[FieldId::Nko]);
+    keys.n = storedIntegerKey(record[FieldId::N]);
+    keys.fio = storedTextKey(record[FieldId::FIO]);
+    keys.nt = storedIntegerKey(record[FieldId::NT]);
+    keys.ul = storedTextKey(record[FieldId::Ul]);
+    keys.ndo = storedIntegerKey(record[FieldId::Ndo]);
+    keys.nko = storedIntegerKey(record[FieldId::Nko]);
     return keys;
 }
 
@@ -187,6 +187,35 @@ std::optional<OrderedKeys::Keys> OrderedKeys::at(Order order, double fraction)
     const double clamped = std::clamp(fraction, 0.0, 1.0);
     const auto index = std::size_t(std::lround(clamped * double(list.size() - 1)));
     return rows_[list[std::min(index, list.size() - 1)]];
+}
+
+double OrderedKeys::fractionOf(Order order, const Record& at)
+{
+    if (size() <= 1)
+        return 0.0;
+    return std::clamp(double(rank(order, at)) / double(size() - 1), 0.0, 1.0);
+}
+
+std::optional<Record> recordAtFraction(Store& store, const std::function<OrderedKeys&()>& sample, Order order,
+                                       double fraction, const Condition* filter)
+{
+    const auto firstOrLast = [&](Direction direction) -> std::optional<Record> {
+        std::vector<Record> rows = store.read(order, nullptr, direction, filter, 1);
+        return rows.empty() ? std::nullopt : std::optional<Record>(std::move(rows.front()));
+    };
+    if (fraction <= 0.0)
+        return firstOrLast(Direction::Forward);
+    if (fraction >= 1.0)
+        return firstOrLast(Direction::Backward);
+
+    const std::optional<OrderedKeys::Keys> keys = sample().at(order, fraction);
+    if (!keys)
+        return firstOrLast(Direction::Forward);
+    const Record position = OrderedKeys::positionBefore(*keys);
+    std::vector<Record> rows = store.read(order, &position, Direction::Forward, filter, 1);
+    if (!rows.empty())
+        return std::move(rows.front());
+    return firstOrLast(Direction::Backward);
 }
 
 }  // namespace tarvik

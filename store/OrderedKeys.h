@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -15,9 +16,9 @@ namespace tarvik {
 
 // The order keys of every record in a small set (the matches of a sparse
 // filter, or a sample of the table), sortable in each order in memory the way
-// the store's indexes sort: as SQLite orders the stored values (StoredKey),
-// which are integers with blanks lowest and folded texts for every record
-// this program wrote; ties by id.
+// the store's indexes sort: as StoredKey orders the stored values, which are
+// integers with blanks lowest and folded texts (compared as bytes) for every
+// record this program wrote; ties by id.
 class OrderedKeys {
 public:
     using Keys = StoredKeys;
@@ -47,6 +48,8 @@ public:
     std::size_t rank(Order order, const Record& at);
     // The entry at `fraction` (0 to 1) of `order`; none when empty.
     std::optional<Keys> at(Order order, double fraction);
+    // Where `at` stands in `order` as a fraction (0 to 1) of the entries.
+    double fractionOf(Order order, const Record& at);
 
 private:
     const std::vector<std::uint32_t>& sorted(Order order);
@@ -55,5 +58,12 @@ private:
     std::array<std::vector<std::uint32_t>, 4> sorted_;  // per order, built on first use
     std::array<bool, 4> built_{};
 };
+
+// The record of `store` at about `fraction` of `order` among those passing
+// `filter`, for a dragged scroll bar thumb: the ends read exactly, a point
+// between them found from the entry of the view's `sample` (taken only
+// then) at that fraction.
+std::optional<Record> recordAtFraction(Store& store, const std::function<OrderedKeys&()>& sample, Order order,
+                                       double fraction, const Condition* filter);
 
 }  // namespace tarvik

@@ -1,10 +1,9 @@
-// The same reads, seeks and filters on both engines, and what only the
-// server store does: record locks between desks, changes announced to every
-// desk, lost connections, plans that probe the orders' indexes.
+// What only the server store does: how a location names a server, record
+// locks between desks, changes announced to every desk, lost connections,
+// the structure check and messages that never show a password.
 #include "support/EngineStore.h"
 #include "StoreFixture.h"
 #include "store/StoreName.h"
-#include "store/postgres/PgSql.h"
 
 #include <QElapsedTimer>
 #include <QThread>
@@ -15,20 +14,6 @@ namespace tarvik {
 namespace {
 
 using namespace storetest;
-
-std::vector<std::int64_t> readAll(Store& store, Order order, Direction direction, const Condition* filter)
-{
-    std::vector<std::int64_t> ids;
-    std::optional<Record> from;
-    for (;;) {
-        const std::vector<Record> rows = store.read(order, from ? &*from : nullptr, direction, filter, 13);
-        for (const Record& r : rows)
-            ids.push_back(r.id);
-        if (rows.size() < 13)
-            return ids;
-        from = rows.back();
-    }
-}
 
 TEST(StoreName, TellsAServerConnectionStringFromAFilePath)
 {
@@ -61,75 +46,6 @@ TEST(StoreName, AShownServerLocationNeverHoldsThePassword)
     }
     EXPECT_EQ(shownLocation(QStringLiteral("/data/phones.sqlite")), QStringLiteral("/data/phones.sqlite"));
 }
-
-class StoreEngines : public ::testing::TestWithParam<Engine> {};
-
-TEST_P(StoreEngines, ReadsSeeksAndFiltersAsTheNaiveView)
-{
-    SKIP_WITHOUT_SERVER(GetParam());
-    EngineStore temp(GetParam());
-    const std::vector<Record> records = withIds(fixtureRecords(700, 5));
-    temp.createWith(records);
-    const auto store = temp.open();
-    EXPECT_EQ(store->count(), 700);
-    const std::vector<std::optional<Condition>> filters = {
-        std::nullopt,
-        textPrefix(FieldId::FIO, QStringLiteral("ИВАНОВ")),
-        textPrefix(FieldId::FIO, QStringLiteral("ёл"), true),
-        textPrefix(FieldId::FIO, QStringLiteral("'); DROP")),
-        textEquals(FieldId::FIO, QStringLiteral("smith"), true),
-        textPrefix(FieldId::FIO, QStringLiteral("НИКОГО")),
-        textEquals(FieldId::Ul, QString()),
-        textPrefix(FieldId::Ul, QStringLiteral("50%")),
-        numberEquals(FieldId::Ndo, 3),
-        textPrefix(FieldId::Comment, QStringLiteral("ПРИМЕЧАНИЕ"), true),
-        Condition::all({textPrefix(FieldId::Ul, QStringLiteral("л"), true), numberEquals(FieldId::Nko, 2)}),
-    };
-    for (const std::optional<Condition>& filter : filters) {
-        const Condition* f = filter ? &*filter : nullptr;
-        for (Order order : kOrders) {
-            const std::vector<std::int64_t> expected = idsOf(referenceView(records, order, f));
-            const std::string what = std::string(orderName(order)) + " " + (f ? describe(*f) : "all");
-            EXPECT_EQ(readAll(*store, order, Direction::Forward, f), expected) << what;
-            std::vector<std::int64_t> backward = readAll(*store, order, Direction::Backward, f);
-            std::reverse(backward.begin(), backward.end());
-            EXPECT_EQ(backward, expected) << what;
-            if (f) {
-                const std::optional<Record> first = store->findFirst(order, *f, nullptr);
-                EXPECT_EQ(first ? first->id : 0, expected.empty() ? 0 : expected.front()) << what;
-            }
-        }
-    }
-    for (std::size_t i = 0; i < records.size(); i += 37)
-        EXPECT_EQ(store->readById(records[i].id), records[i]);
-}
-
-TEST_P(StoreEngines, WritesKeepEveryValueAndRefuseADuplicateNumber)
-{
-    SKIP_WITHOUT_SERVER(GetParam());
-    EngineStore temp(GetParam());
-    temp.createWith({TempStore::row(1, QStringLiteral("ИВАНОВ"), 101, 1, 1, QStringLiteral("МИРА"))});
-    const auto store = temp.open();
-    const auto other = temp.open();
-    Record added = TempStore::row(2, QStringLiteral("Ёлкин\tO'Brien\\"), std::nullopt, 4, 5, QStringLiteral("o'neil"));
-    added[FieldId::Comment] = QStringLiteral("строка\nвторая");
-    added.id = store->insert(added);
-    EXPECT_EQ(other->readById(added.id), added);
-    EXPECT_EQ(errorOf([&] { store->insert(TempStore::row(1, QString(), 1, 1, 1, QString())); }),
-              QStringLiteral("Запись с номером N=1 уже есть в справочнике"));
-    store->lockRecord(added.id);
-    Record edited = *store->readById(added.id);
-    edited[FieldId::N] = 1;
-    EXPECT_EQ(errorOf([&] { store->update(edited); }), QStringLiteral("Запись с номером N=1 уже есть в справочнике"));
-    edited[FieldId::N] = 3;
-    store->update(edited);  // the lock outlived the refused duplicate
-    EXPECT_EQ(other->readById(added.id), edited);
-    store->remove(added.id);
-    EXPECT_EQ(other->count(), 1);
-}
-
-INSTANTIATE_TEST_SUITE_P(BothEngines, StoreEngines, ::testing::Values(Engine::File, Engine::Server),
-                         [](const auto& test) { return engineName(test.param); });
 
 class ServerStore : public ::testing::Test {
 protected:
@@ -228,36 +144,33 @@ TEST_F(ServerStore, NoMessageShowsThePassword)
     EXPECT_FALSE(shownLocation(QStringLiteral("host=x password=Secret42 dbname=p")).contains(QStringLiteral("Secret")));
 }
 
-// A filter that matches little must be found out by probing an index, not by
-// walking one order's index (or the table) testing every row.
-TEST(ServerStorePlans, NarrowFiltersInAnyOrderProbeAnIndex)
+// Records read from a file carry their keys as the file stores them, which
+// may be numbers that are fractions or texts; such a record still stands as
+// a read position on a server, between the records its keys fall between.
+TEST(ServerStoreKeys, ARecordReadFromAFileStandsAsAReadPositionOnTheServer)
 {
     SKIP_WITHOUT_SERVER(Engine::Server);
-    EngineStore temp(Engine::Server);
-    temp.createWith(fixtureRecords(20000, 3));
-    PgConnection connection(temp.location());
-    struct Case {
-        Condition filter;
-        QString probed;  // the index a filter matching nothing is found out through
-    };
-    const Case cases[] = {
-        {textPrefix(FieldId::FIO, QStringLiteral("ЯКОВ"), true), QString()},
-        {textPrefix(FieldId::FIO, QStringLiteral("НИКОГО"), true), QStringLiteral("iname")},
-        {textPrefix(FieldId::Ul, QStringLiteral("НИКАКАЯ")), QStringLiteral("iaddr")},
-        {numberEquals(FieldId::Ndo, 999), QStringLiteral("ihouse")},
-        {numberEquals(FieldId::Nko, 999), QStringLiteral("iflat")},
-    };
-    for (const Case& c : cases) {
-        for (Order order : kOrders) {
-            const PgQuery page = pgSql::page(order, nullptr, Direction::Forward, &c.filter, 20);
-            const PgResult plan = connection.run(QStringLiteral("EXPLAIN ") + page.sql, page.params);
-            QString text;
-            for (int row = 0; row < plan.rows(); ++row)
-                text += plan.text(row, 0) + u'\n';
-            const std::string what = describe(c.filter) + " in " + orderName(order) + "\n" + text.toStdString();
-            EXPECT_FALSE(text.contains(QStringLiteral("Seq Scan"))) << what;
-            if (!c.probed.isEmpty()) {
-                EXPECT_TRUE(text.contains(c.probed)) << what;
+    const std::vector<Record> records = withIds(fixtureRecords(120, 9));
+    EngineStore file(Engine::File);
+    EngineStore server(Engine::Server);
+    file.createWith(records);
+    server.createWith(records);
+    file.rawText(QStringLiteral("UPDATE Phones SET N = 2.5 WHERE id = 7"));
+    file.rawText(QStringLiteral("UPDATE Phones SET NT = 'пять', FIO_key = CAST(X'FF41' AS TEXT) WHERE id = 8"));
+    const auto fromFile = file.open();
+    const auto onServer = server.open();
+    for (Order order : kOrders) {
+        const std::vector<Record> view = referenceView(records, order, nullptr);
+        for (const Record& stored : fromFile->read(order, nullptr, Direction::Forward, nullptr, 200)) {
+            ASSERT_TRUE(stored.storedKeys);
+            for (Direction direction : {Direction::Forward, Direction::Backward}) {
+                const std::vector<Record> rows = onServer->read(order, &stored, direction, nullptr, 3);
+                if (stored.id == 7 || stored.id == 8) {
+                    EXPECT_LE(rows.size(), 3u);  // placed by keys no server column holds: anywhere, but no error
+                    continue;
+                }
+                EXPECT_EQ(idsOf(rows), referenceNext(view, order, records[std::size_t(stored.id - 1)], direction, 3))
+                    << orderName(order) << " from id " << stored.id;
             }
         }
     }

@@ -1,0 +1,93 @@
+// The fixed statements of the server store: transactions, session settings,
+// loading and what the checks read (the built ones are in PgSql.cpp).
+#include "store/postgres/PgSql.h"
+
+namespace tarvik::pgSql {
+
+QString begin()
+{
+    return QStringLiteral("BEGIN");
+}
+
+QString commit()
+{
+    return QStringLiteral("COMMIT");
+}
+
+QString rollback()
+{
+    return QStringLiteral("ROLLBACK");
+}
+
+QString savepoint()
+{
+    return QStringLiteral("SAVEPOINT write");
+}
+
+QString rollbackToSavepoint()
+{
+    return QStringLiteral("ROLLBACK TO SAVEPOINT write");
+}
+
+QString sessionSetup()
+{
+    return QStringLiteral("SET statement_timeout = '30s'; SET lock_timeout = '5s'; "
+                          "SET plan_cache_mode = force_custom_plan; LISTEN tarvik_phones");
+}
+
+QString noStatementTimeout()
+{
+    return QStringLiteral("SET statement_timeout = 0");
+}
+
+QString tableExists()
+{
+    return QStringLiteral("SELECT to_regclass('phones') IS NOT NULL");
+}
+
+QString canUpdate()
+{
+    return QStringLiteral("SELECT has_table_privilege('phones', 'UPDATE')");
+}
+
+QString isEmpty()
+{
+    return QStringLiteral("SELECT NOT EXISTS (SELECT 1 FROM phones)");
+}
+
+QString copyIn()
+{
+    return QStringLiteral("COPY phones(n, fio, nt, ndo, nko, ul, comment, ndd, fio_key, ul_key) FROM STDIN");
+}
+
+QString analyze()
+{
+    return QStringLiteral("ANALYZE phones");
+}
+
+QString countWiderThan(const QString& column)
+{
+    return QStringLiteral("SELECT count(*) FROM phones WHERE char_length(%1) > $1").arg(column);
+}
+
+QString textsAndKeysAfter()
+{
+    return QStringLiteral("SELECT id, fio, fio_key, ul, ul_key FROM phones WHERE id > $1 ORDER BY id LIMIT $2");
+}
+
+QString countRows()
+{
+    return QStringLiteral("SELECT count(*) FROM phones");
+}
+
+QString setKeptCount()
+{
+    return QStringLiteral("UPDATE phones_count SET n = $1");
+}
+
+QString updateKeys()
+{
+    return QStringLiteral("UPDATE phones SET fio_key = $1, ul_key = $2 WHERE id = $3");
+}
+
+}  // namespace tarvik::pgSql

@@ -1,0 +1,115 @@
+// `phonesdb copy` between any two stores, file or server: every record with
+// its number and every value, all or nothing, never into a store that holds
+// records, and never losing a stored value that no field can hold.
+#include "support/EngineStore.h"
+#include "tools/ToolProcess.h"
+
+#include <gtest/gtest.h>
+
+namespace tarvik::phonesdb::test {
+namespace {
+
+using storetest::Engine;
+using storetest::EngineStore;
+
+// Every record of the store without its id, in the order of N.
+std::vector<Record> contents(Store& store)
+{
+    std::vector<Record> records = store.read(Order::Primary, nullptr, Direction::Forward, nullptr, 100000);
+    for (Record& record : records) {
+        record.id = 0;
+        record.storedKeys.reset();
+    }
+    return records;
+}
+
+ToolRun copy(const EngineStore& from, const EngineStore& to)
+{
+    return runPhonesdb({QStringLiteral("copy"), QStringLiteral("--from"), from.location(), QStringLiteral("--to"),
+                        to.location()});
+}
+
+using Route = std::pair<Engine, Engine>;
+
+class Copy : public ::testing::TestWithParam<Route> {
+protected:
+    void SetUp() override
+    {
+        SKIP_WITHOUT_SERVER(GetParam().first);
+        SKIP_WITHOUT_SERVER(GetParam().second);
+        source_ = std::make_unique<EngineStore>(GetParam().first);
+        target_ = std::make_unique<EngineStore>(GetParam().second);
+    }
+
+    std::unique_ptr<EngineStore> source_;
+    std::unique_ptr<EngineStore> target_;
+};
+
+TEST_P(Copy, CopiesEveryRecordWithItsNumberAndEveryValue)
+{
+    std::vector<Record> records = {
+        TempStore::row(7, QStringLiteral("Ёлкин\tO'Brien\\"), std::nullopt, 4, 5, QStringLiteral("o'neil")),
+        TempStore::row(std::nullopt, QString(), std::nullopt, std::nullopt, std::nullopt, QString()),
+        TempStore::row(-2147483647 - 1, QStringLiteral("'); DROP TABLE Phones; --"), 2147483647, 0, -1,
+                       QStringLiteral("Ленина")),
+    };
+    records[0][FieldId::Comment] = QStringLiteral("строка\nвторая\r\\N");
+    records[2][FieldId::Ndd] = QStringLiteral("да");
+    source_->createWith(records);
+    const ToolRun run = copy(*source_, *target_);
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(QString::fromUtf8(run.out), QStringLiteral("скопировано записей: 3\n"));
+    const auto target = target_->open();
+    EXPECT_EQ(contents(*target), contents(*source_->open()));
+    EXPECT_EQ(target->count(), 3);
+
+    // A second copy finds records there and changes nothing.
+    const ToolRun again = copy(*source_, *target_);
+    EXPECT_EQ(again.exitCode, 1);
+    EXPECT_TRUE(QString::fromUtf8(again.err).contains(QStringLiteral("уже есть записи; копирование не выполнено")))
+        << again.err.toStdString();
+    EXPECT_EQ(target_->open()->count(), 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryRoute, Copy,
+                         ::testing::Values(Route{Engine::File, Engine::Server}, Route{Engine::Server, Engine::File},
+                                           Route{Engine::File, Engine::File}, Route{Engine::Server, Engine::Server}),
+                         [](const auto& test) {
+                             return storetest::engineName(test.param.first) + "To" +
+                                    storetest::engineName(test.param.second);
+                         });
+
+// Another program stored values in the file that no field can hold: a text
+// and a fraction in number columns. The copy names the first and leaves the
+// target as it was.
+TEST(CopyOfBadValues, StopsAtAValueNoFieldCanHoldAndLeavesTheTargetUnmade)
+{
+    for (Engine target : {Engine::File, Engine::Server}) {
+        SKIP_WITHOUT_SERVER(target);
+        EngineStore file(Engine::File);
+        EngineStore to(target);
+        file.createWith({TempStore::row(1, QStringLiteral("ИВАНОВ"), 101, 1, 1, QStringLiteral("МИРА")),
+                         TempStore::row(2, QStringLiteral("ПЕТРОВ"), 102, 2, 2, QStringLiteral("ЛЕНИНА")),
+                         TempStore::row(3, QStringLiteral("СИДОРОВ"), 103, 3, 3, QStringLiteral("ЛЕСНАЯ"))});
+        file.rawText(QStringLiteral("UPDATE Phones SET NT = 'пять' WHERE id = 2"));
+        file.rawText(QStringLiteral("UPDATE Phones SET N = 2.5 WHERE id = 3"));
+        const ToolRun run = copy(file, to);
+        EXPECT_EQ(run.exitCode, 1);
+        const QString message = QString::fromUtf8(run.err);
+        EXPECT_TRUE(message.contains(QStringLiteral("Копирование не выполнено, справочник %1 не изменён: В справочнике %2 "
+                                                    "запись id=2 хранит в поле NT значение 'пять'")
+                                         .arg(shownLocation(to.location()), file.location())))
+            << message.toStdString();
+        EXPECT_TRUE(message.contains(QStringLiteral("phonesdb check --repair"))) << message.toStdString();
+        bool opens = true;
+        try {
+            to.open();
+        } catch (const Error&) {
+            opens = false;
+        }
+        EXPECT_FALSE(opens) << "the copy left a store behind on " << storetest::engineName(target);
+    }
+}
+
+}  // namespace
+}  // namespace tarvik::phonesdb::test
