@@ -3,6 +3,7 @@
 #include "store/postgres/PgConnection.h"
 
 #include "store/postgres/PgMessages.h"
+#include "store/postgres/PgTextParams.h"
 
 #include <QStringList>
 
@@ -18,6 +19,7 @@ namespace {
 constexpr const char* kSessionSetup =
     "SET statement_timeout = '30s'; SET lock_timeout = '5s'; SET plan_cache_mode = force_custom_plan; "
     "LISTEN tarvik_phones";
+constexpr int kSessionSetupStatements = 4;
 
 }  // namespace
 
@@ -62,14 +64,31 @@ PgConnection::~PgConnection()
     PQfinish(conn_);
 }
 
+// The session's settings go with its first statements, saving a round trip.
 void PgConnection::startSession()
 {
     ++generation_;
     prepared_.clear();
-    checked(PQexec(conn_, kSessionSetup));
+    setupPending_ = true;
 }
 
 void PgConnection::ensureConnected()
+{
+    reconnectIfBroken();
+    if (setupPending_) {
+        checked(PQexec(conn_, kSessionSetup));
+        setupPending_ = false;
+    }
+}
+
+QByteArray PgConnection::withPendingSetup(const QString& sql, int& setupStatements)
+{
+    reconnectIfBroken();
+    setupStatements = setupPending_ ? kSessionSetupStatements : 0;
+    return setupPending_ ? QByteArray(kSessionSetup) + ';' + sql.toUtf8() : sql.toUtf8();
+}
+
+void PgConnection::reconnectIfBroken()
 {
     if (PQstatus(conn_) == CONNECTION_OK)
         return;
@@ -96,6 +115,7 @@ void PgConnection::fail(const pg_result* result) const
 
 PgResult PgConnection::checked(pg_result* raw)
 {
+    ++statementsSent_;
     PgResult result(raw);
     const ExecStatusType status = raw ? PQresultStatus(raw) : PGRES_FATAL_ERROR;
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK && status != PGRES_COPY_IN)
@@ -109,38 +129,13 @@ PgResult PgConnection::exec(const QString& sql)
     return checked(PQexec(conn_, sql.toUtf8().constData()));
 }
 
-namespace {
-
-// Values in libpq's text form; a null pointer for a blank.
-struct TextParams {
-    explicit TextParams(const std::vector<QVariant>& params)
-    {
-        texts.reserve(params.size());
-        for (const QVariant& param : params) {
-            if (param.isNull()) {
-                values.push_back(nullptr);
-                continue;
-            }
-            texts.push_back(param.toString().toUtf8());
-            values.push_back(texts.back().constData());
-        }
-    }
-    std::vector<QByteArray> texts;
-    std::vector<const char*> values;
-};
-
-}  // namespace
-
 PgResult PgConnection::run(const QString& sql, const std::vector<QVariant>& params)
 {
     ensureConnected();
-    auto it = prepared_.find(sql);
-    if (it == prepared_.end()) {
-        const QByteArray name = "tarvik_" + QByteArray::number(qulonglong(prepared_.size() + 1));
-        checked(PQprepare(conn_, name.constData(), sql.toUtf8().constData(), 0, nullptr));
-        it = prepared_.emplace(sql, name).first;
-    }
-    const TextParams bound(params);
+    const auto it = prepared_.find(sql);
+    if (it == prepared_.end())
+        return std::move(runPipeline({PgStep{sql, params}}).front());
+    const PgTextParams bound(params);
     return checked(PQexecPrepared(conn_, it->second.constData(), int(bound.values.size()), bound.values.data(),
                                   nullptr, nullptr, 0));
 }
@@ -148,7 +143,7 @@ PgResult PgConnection::run(const QString& sql, const std::vector<QVariant>& para
 PgResult PgConnection::runOnce(const QString& sql, const std::vector<QVariant>& params)
 {
     ensureConnected();
-    const TextParams bound(params);
+    const PgTextParams bound(params);
     return checked(PQexecParams(conn_, sql.toUtf8().constData(), int(bound.values.size()), nullptr,
                                 bound.values.data(), nullptr, nullptr, 0));
 }
@@ -158,8 +153,10 @@ std::uint64_t PgConnection::notificationsArrived()
     if (PQstatus(conn_) != CONNECTION_OK)
         return notifications_;
     PQconsumeInput(conn_);
+    // This desk's own changes are counted where they are made.
     while (PGnotify* notice = PQnotifies(conn_)) {
-        ++notifications_;
+        if (notice->be_pid != PQbackendPID(conn_))
+            ++notifications_;
         PQfreemem(notice);
     }
     return notifications_;

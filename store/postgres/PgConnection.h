@@ -26,6 +26,12 @@ private:
     QByteArray sqlState_;
 };
 
+// One statement of a pipeline: SQL text with $1, $2, … and their values.
+struct PgStep {
+    QString sql;
+    std::vector<QVariant> params;
+};
+
 // A connection to the server directory. Statements run with bound values
 // only and are prepared once on the server by their text; a connection that
 // broke is made again by the next call, which then starts a new session
@@ -46,11 +52,25 @@ public:
     const QString& location() const { return location_; }
     static QString shownLocation(const QString& conninfo);
     std::uint64_t generation() const { return generation_; }
+    // How many calls have gone to the server in this connection's life.
+    std::uint64_t statementsSent() const { return statementsSent_; }
 
     // Runs SQL text without parameters (one or more statements).
     PgResult exec(const QString& sql);
     // Runs `sql` with `params` bound ($1, $2, …), prepared on first use.
     PgResult run(const QString& sql, const std::vector<QVariant>& params = {});
+
+    // Runs `steps` in one round trip (libpq's pipeline), each prepared on
+    // first use as run() does; their results in order. The first step that
+    // fails raises its error, and the steps after it do not run.
+    std::vector<PgResult> runPipeline(const std::vector<PgStep>& steps);
+
+    // Runs SQL text of several statements without parameters in one round
+    // trip: the results of those that ran, in order, the last one failed
+    // when a statement failed (the statements after it do not run).
+    std::vector<PgResult> execBatch(const QString& sql);
+    // Raises the store's error for a failed result.
+    void raiseIfFailed(const PgResult& result) const;
 
     // Runs `sql` once, unprepared: one round trip for a statement that
     // is not run again (the structure check at opening).
@@ -68,12 +88,18 @@ public:
 
 private:
     void startSession();
+    void reconnectIfBroken();
+    // `sql` preceded by the session's settings when they are still to be
+    // made, and how many statements those are.
+    QByteArray withPendingSetup(const QString& sql, int& setupStatements);
     PgResult checked(pg_result* result);
 
     pg_conn* conn_ = nullptr;  // Owned.
     QString location_;
     std::uint64_t generation_ = 0;
     std::uint64_t notifications_ = 0;
+    bool setupPending_ = false;
+    std::uint64_t statementsSent_ = 0;  // the session's settings are still to be made
     std::unordered_map<QString, QByteArray> prepared_;  // SQL text -> statement name
 };
 
