@@ -15,11 +15,13 @@ namespace tarvik {
 namespace {
 
 // Server-side limits so that no call hangs: a statement that runs away and a
-// row lock that is not granted both end in an error the user sees.
+// row lock that is not granted both end in an error the user sees. A desk
+// reads a page at a time, for which starting parallel workers costs more
+// than any page.
 constexpr const char* kSessionSetup =
     "SET statement_timeout = '30s'; SET lock_timeout = '5s'; SET plan_cache_mode = force_custom_plan; "
-    "LISTEN tarvik_phones";
-constexpr int kSessionSetupStatements = 4;
+    "SET max_parallel_workers_per_gather = 0; LISTEN tarvik_phones";
+constexpr int kSessionSetupStatements = 5;
 
 }  // namespace
 

@@ -26,7 +26,10 @@ constexpr const char* kIndexes[] = {"iPrimary", "iPhone", "iName", "iAddr", "iHo
 }  // namespace
 
 // The key columns compare as bytes (collation "C"), the order foldCase()'s
-// texts have in the file store, so both stores order alike. The count is
+// texts have in the file store, so both stores order alike. Their
+// statistics are finer than the server's default so that the planner
+// weighs a two-letter name or street prefix by what it matches, and meets
+// one beside another narrow filter by intersecting indexes. The count is
 // kept by statement triggers, so that asking it costs one row; the triggers
 // run with their owner's rights, so a desk needs only to read it.
 QString createSql()
@@ -38,6 +41,7 @@ QString createSql()
         "FIO text, NT integer, Ndo integer, Nko integer, Ul text, Comment text, Ndd text, "
         "FIO_key text COLLATE \"C\" NOT NULL DEFAULT '', "
         "Ul_key text COLLATE \"C\" NOT NULL DEFAULT '');"
+        "ALTER TABLE Phones ALTER COLUMN FIO_key SET STATISTICS 1000, ALTER COLUMN Ul_key SET STATISTICS 1000;"
         "CREATE TABLE Phones_count(n bigint NOT NULL);"
         "INSERT INTO Phones_count VALUES (0);"
         "CREATE FUNCTION phones_counted() RETURNS trigger LANGUAGE plpgsql SECURITY DEFINER "

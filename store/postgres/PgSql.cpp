@@ -141,13 +141,13 @@ bool isTextKey(const QString& key)
 // stands at the whole number below it, a text in a number key above every
 // number, a number in a text key below every text, bytes that are not
 // UTF-8 as far as they decode.
-QVariant serverKey(const QVariant& key, bool textKey)
+QVariant serverKey(const QVariant& key, bool inTextColumn)
 {
     if (key.metaType() != QMetaType::fromType<StoredKey>())
         return key;
     const StoredKey stored = key.value<StoredKey>();
     const bool number = stored.type() == StoredKey::Type::Number;
-    if (textKey)
+    if (inTextColumn)
         return number || stored.type() == StoredKey::Type::Null ? QString(QLatin1String("")) : QString::fromUtf8(stored.bytes());
     if (stored.isInteger())
         return qint64(stored.integerValue());
