@@ -113,6 +113,9 @@ public:
     PgTransaction& operator=(const PgTransaction&) = delete;
 
     void commit();
+    // Marks the transaction ended by a COMMIT that the caller sent itself,
+    // in one round trip with its last statements.
+    void committedInPipeline() { done_ = true; }
     // Whether the session that began the transaction still stands.
     bool alive() const;
 

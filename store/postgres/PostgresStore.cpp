@@ -188,7 +188,7 @@ void PostgresStore::rethrowWriteFailure(const Record* record)
 }
 
 // Runs one write: alone when no lock is held, otherwise inside the lock's
-// transaction, which it then commits. A refused duplicate number keeps the
+// transaction, which it commits in the same round trip. A refused duplicate number keeps the
 // lock (the write ran in a savepoint) so that the edit can be corrected.
 PgResult PostgresStore::write(const QString& sql, const std::vector<QVariant>& params, const Record* record)
 {
@@ -208,8 +208,11 @@ PgResult PostgresStore::write(const QString& sql, const std::vector<QVariant>& p
     }
     PgResult result;
     try {
-        // The savepoint goes in the same round trip as the write.
-        result = std::move(connection_->runPipeline({{QStringLiteral("SAVEPOINT write"), {}}, {sql, params}}).back());
+        // The savepoint, the write and the commit go in one round trip; a
+        // write that fails leaves the commit unrun.
+        std::vector<PgResult> results = connection_->runPipeline(
+            {{QStringLiteral("SAVEPOINT write"), {}}, {sql, params}, {QStringLiteral("COMMIT"), {}}});
+        result = std::move(results.at(1));
     } catch (const PgFailure& failure) {
         if (failure.sqlState() == kUniqueViolation && record && lock_->alive())
             connection_->exec(QStringLiteral("ROLLBACK TO SAVEPOINT write"));
@@ -217,13 +220,10 @@ PgResult PostgresStore::write(const QString& sql, const std::vector<QVariant>& p
             lock_.reset();
         rethrowWriteFailure(record);
     }
-    if (result.affected() == 0) {
-        lock_.reset();
-        return result;
-    }
-    std::unique_ptr<PgTransaction> held = std::move(lock_);
-    held->commit();
-    ++ownWrites_;
+    lock_->committedInPipeline();
+    lock_.reset();
+    if (result.affected() > 0)
+        ++ownWrites_;
     return result;
 }
 
