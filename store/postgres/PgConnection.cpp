@@ -142,14 +142,6 @@ PgResult PgConnection::run(const QString& sql, const std::vector<QVariant>& para
                                   nullptr, nullptr, 0));
 }
 
-PgResult PgConnection::runOnce(const QString& sql, const std::vector<QVariant>& params)
-{
-    ensureConnected();
-    const PgTextParams bound(params);
-    return checked(PQexecParams(conn_, sql.toUtf8().constData(), int(bound.values.size()), nullptr,
-                                bound.values.data(), nullptr, nullptr, 0));
-}
-
 std::uint64_t PgConnection::notificationsArrived()
 {
     if (PQstatus(conn_) != CONNECTION_OK)

@@ -72,10 +72,6 @@ public:
     // Raises the store's error for a failed result.
     void raiseIfFailed(const PgResult& result) const;
 
-    // Runs `sql` once, unprepared: one round trip for a statement that
-    // is not run again (the structure check at opening).
-    PgResult runOnce(const QString& sql, const std::vector<QVariant>& params = {});
-
     // Counts the change notifications that have arrived, reading what the
     // socket holds without asking the server.
     std::uint64_t notificationsArrived();
@@ -83,7 +79,8 @@ public:
     pg_conn* handle() const { return conn_; }
     // Raises the store's error for the connection's last failure.
     [[noreturn]] void fail(const pg_result* result = nullptr) const;
-    // Makes the connection again when it broke.
+    // Makes the connection again when it broke, and its session's settings
+    // when they are still to be made.
     void ensureConnected();
 
 private:
