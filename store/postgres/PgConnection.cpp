@@ -4,6 +4,7 @@
 
 #include "store/postgres/PgMessages.h"
 #include "store/postgres/PgSql.h"
+#include "store/postgres/PgTextParams.h"
 
 #include <QStringList>
 
@@ -56,14 +57,36 @@ PgConnection::~PgConnection()
     PQfinish(conn_);
 }
 
+// The session's settings go with its first statements, saving a round trip.
 void PgConnection::startSession()
 {
     ++generation_;
     prepared_.clear();
-    checked(PQexec(conn_, pgSql::sessionSetup().toUtf8().constData()));
+    setupPending_ = true;
 }
 
 void PgConnection::ensureConnected()
+{
+    reconnectIfBroken();
+    if (setupPending_) {
+        checked(PQexec(conn_, pgSql::sessionSetup().toUtf8().constData()));
+        setupPending_ = false;
+    }
+}
+
+QByteArray PgConnection::withPendingSetup(const QString& sql, int& setupStatements)
+{
+    reconnectIfBroken();
+    if (!setupPending_) {
+        setupStatements = 0;
+        return sql.toUtf8();
+    }
+    const QString setup = pgSql::sessionSetup();
+    setupStatements = int(setup.count(u';')) + 1;
+    return (setup + u';' + sql).toUtf8();
+}
+
+void PgConnection::reconnectIfBroken()
 {
     if (PQstatus(conn_) == CONNECTION_OK)
         return;
@@ -90,6 +113,7 @@ void PgConnection::fail(const pg_result* result) const
 
 PgResult PgConnection::checked(pg_result* raw)
 {
+    ++statementsSent_;
     PgResult result(raw);
     const ExecStatusType status = raw ? PQresultStatus(raw) : PGRES_FATAL_ERROR;
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK && status != PGRES_COPY_IN)
@@ -104,50 +128,16 @@ PgResult PgConnection::exec(const QString& sql)
     return checked(PQexec(conn_, sql.toUtf8().constData()));
 }
 
-namespace {
-
-// Values in libpq's text form; a null pointer for a blank.
-struct TextParams {
-    explicit TextParams(const std::vector<QVariant>& params)
-    {
-        texts.reserve(params.size());
-        for (const QVariant& param : params) {
-            if (param.isNull()) {
-                values.push_back(nullptr);
-                continue;
-            }
-            texts.push_back(param.toString().toUtf8());
-            values.push_back(texts.back().constData());
-        }
-    }
-    std::vector<QByteArray> texts;
-    std::vector<const char*> values;
-};
-
-}  // namespace
-
 PgResult PgConnection::run(const QString& sql, const std::vector<QVariant>& params)
 {
     keptFailure_.raise();
     ensureConnected();
-    auto it = prepared_.find(sql);
-    if (it == prepared_.end()) {
-        const QByteArray name = "tarvik_" + QByteArray::number(qulonglong(prepared_.size() + 1));
-        checked(PQprepare(conn_, name.constData(), sql.toUtf8().constData(), 0, nullptr));
-        it = prepared_.emplace(sql, name).first;
-    }
-    const TextParams bound(params);
+    const auto it = prepared_.find(sql);
+    if (it == prepared_.end())
+        return std::move(runPipeline({PgStep{sql, params}}).front());
+    const PgTextParams bound(params);
     return checked(PQexecPrepared(conn_, it->second.constData(), int(bound.values.size()), bound.values.data(),
                                   nullptr, nullptr, 0));
-}
-
-PgResult PgConnection::runOnce(const QString& sql, const std::vector<QVariant>& params)
-{
-    keptFailure_.raise();
-    ensureConnected();
-    const TextParams bound(params);
-    return checked(PQexecParams(conn_, sql.toUtf8().constData(), int(bound.values.size()), nullptr,
-                                bound.values.data(), nullptr, nullptr, 0));
 }
 
 std::uint64_t PgConnection::notificationsArrived()
@@ -155,8 +145,10 @@ std::uint64_t PgConnection::notificationsArrived()
     if (PQstatus(conn_) != CONNECTION_OK)
         return notifications_;
     PQconsumeInput(conn_);
+    // This desk's own changes are counted where they are made.
     while (PGnotify* notice = PQnotifies(conn_)) {
-        ++notifications_;
+        if (notice->be_pid != PQbackendPID(conn_))
+            ++notifications_;
         PQfreemem(notice);
     }
     return notifications_;

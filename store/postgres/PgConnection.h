@@ -27,6 +27,12 @@ private:
     QByteArray sqlState_;
 };
 
+// One statement of a pipeline: SQL text with $1, $2, … and their values.
+struct PgStep {
+    QString sql;
+    std::vector<QVariant> params;
+};
+
 // A connection to the server directory. Statements run with bound values
 // only and are prepared once on the server by their text; a connection that
 // broke is made again by the next call, which then starts a new session
@@ -47,15 +53,25 @@ public:
     const QString& location() const { return location_; }
     static QString shownLocation(const QString& conninfo);
     std::uint64_t generation() const { return generation_; }
+    // How many calls have gone to the server in this connection's life.
+    std::uint64_t statementsSent() const { return statementsSent_; }
 
     // Runs SQL text without parameters (one or more statements).
     PgResult exec(const QString& sql);
     // Runs `sql` with `params` bound ($1, $2, …), prepared on first use.
     PgResult run(const QString& sql, const std::vector<QVariant>& params = {});
 
-    // Runs `sql` once, unprepared: one round trip for a statement that
-    // is not run again (the structure check at opening).
-    PgResult runOnce(const QString& sql, const std::vector<QVariant>& params = {});
+    // Runs `steps` in one round trip (libpq's pipeline), each prepared on
+    // first use as run() does; their results in order. The first step that
+    // fails raises its error, and the steps after it do not run.
+    std::vector<PgResult> runPipeline(const std::vector<PgStep>& steps);
+
+    // Runs SQL text of several statements without parameters in one round
+    // trip: the results of those that ran, in order, the last one failed
+    // when a statement failed (the statements after it do not run).
+    std::vector<PgResult> execBatch(const QString& sql);
+    // Raises the store's error for a failed result.
+    void raiseIfFailed(const PgResult& result) const;
 
     // Counts the change notifications that have arrived, reading what the
     // socket holds without asking the server.
@@ -64,7 +80,8 @@ public:
     pg_conn* handle() const { return conn_; }
     // Raises the store's error for the connection's last failure.
     [[noreturn]] void fail(const pg_result* result = nullptr) const;
-    // Makes the connection again when it broke.
+    // Makes the connection again when it broke, and its session's settings
+    // when they are still to be made.
     void ensureConnected();
 
     // Keeps a failure that arose where it could not be raised (a rollback
@@ -73,6 +90,10 @@ public:
 
 private:
     void startSession();
+    void reconnectIfBroken();
+    // `sql` preceded by the session's settings when they are still to be
+    // made, and how many statements those are.
+    QByteArray withPendingSetup(const QString& sql, int& setupStatements);
     PgResult checked(pg_result* result);
 
     pg_conn* conn_ = nullptr;  // Owned.
@@ -80,6 +101,8 @@ private:
     std::uint64_t generation_ = 0;
     std::uint64_t notifications_ = 0;
     KeptFailure keptFailure_;
+    bool setupPending_ = false;  // the session's settings are still to be made
+    std::uint64_t statementsSent_ = 0;
     std::unordered_map<QString, QByteArray> prepared_;  // SQL text -> statement name
 };
 
@@ -100,6 +123,9 @@ public:
     // transaction back instead (after a failed statement in it).
     void commit();
     void rollback();
+    // Marks the transaction ended by a COMMIT that the caller sent itself,
+    // in one round trip with its last statements.
+    void committedInPipeline() { done_ = true; }
     // Whether the session that began the transaction still stands.
     bool alive() const;
 

@@ -26,7 +26,10 @@ constexpr const char* kIndexes[] = {"iPrimary", "iPhone", "iName", "iAddr", "iHo
 }  // namespace
 
 // The key columns compare as bytes (collation "C"), the order foldCase()'s
-// texts have in the file store, so both stores order alike. The count is
+// texts have in the file store, so both stores order alike. Their
+// statistics are finer than the server's default so that the planner
+// weighs a two-letter name or street prefix by what it matches, and meets
+// one beside another narrow filter by intersecting indexes. The count is
 // kept by statement triggers, so that asking it costs one row; the triggers
 // run with their owner's rights, so a desk needs only to read it.
 QString createSql()
@@ -38,6 +41,7 @@ QString createSql()
         "FIO text, NT integer, Ndo integer, Nko integer, Ul text, Comment text, Ndd text, "
         "FIO_key text COLLATE \"C\" NOT NULL DEFAULT '', "
         "Ul_key text COLLATE \"C\" NOT NULL DEFAULT '');"
+        "ALTER TABLE Phones ALTER COLUMN FIO_key SET STATISTICS 1000, ALTER COLUMN Ul_key SET STATISTICS 1000;"
         "CREATE TABLE Phones_count(n bigint NOT NULL);"
         "INSERT INTO Phones_count VALUES (0);"
         "CREATE FUNCTION phones_counted() RETURNS trigger LANGUAGE plpgsql SECURITY DEFINER "
@@ -85,16 +89,26 @@ QString dropIndexesSql()
     return sql;
 }
 
-void check(PgConnection& connection)
+QString checkSql()
 {
-    const QString& location = connection.location();
+    return QStringLiteral(
+        "SELECT a.attname, format_type(a.atttypid, a.atttypmod), a.attnotnull, a.atthasdef, "
+        "COALESCE((SELECT collname FROM pg_collation WHERE oid = a.attcollation), '') "
+        "FROM pg_attribute a WHERE a.attrelid = to_regclass('phones') AND a.attnum > 0 AND NOT a.attisdropped;"
+        "SELECT c.contype, a.attname FROM pg_constraint c "
+        "JOIN pg_attribute a ON a.attrelid = c.conrelid AND a.attnum = c.conkey[1] "
+        "WHERE c.conrelid = to_regclass('phones') AND c.contype IN ('p', 'u') AND cardinality(c.conkey) = 1;"
+        "SELECT c.relname FROM pg_index i JOIN pg_class c ON c.oid = i.indexrelid "
+        "WHERE i.indrelid = to_regclass('phones');"
+        "SELECT to_regclass('phones_count') IS NOT NULL;");
+}
+
+void check(const QString& location, const std::vector<PgResult>& results)
+{
     const auto malformed = [&](const QString& detail) {
         return Error(storeMessage::malformedTable(location, detail));
     };
-    const PgResult columns = connection.runOnce(QStringLiteral(
-        "SELECT a.attname, format_type(a.atttypid, a.atttypmod), a.attnotnull, a.atthasdef, "
-        "COALESCE((SELECT collname FROM pg_collation WHERE oid = a.attcollation), '') "
-        "FROM pg_attribute a WHERE a.attrelid = to_regclass('phones') AND a.attnum > 0 AND NOT a.attisdropped"));
+    const PgResult& columns = results.at(0);
     if (columns.rows() == 0)
         throw malformed(QStringLiteral("таблица Phones отсутствует"));
     QHash<QString, int> rowOf;
@@ -121,10 +135,7 @@ void check(PgConnection& connection)
             throw malformed(QStringLiteral("лишнее обязательное поле %1").arg(it.key()));
     }
 
-    const PgResult constraints = connection.runOnce(QStringLiteral(
-        "SELECT c.contype, a.attname FROM pg_constraint c "
-        "JOIN pg_attribute a ON a.attrelid = c.conrelid AND a.attnum = c.conkey[1] "
-        "WHERE c.conrelid = to_regclass('phones') AND c.contype IN ('p', 'u') AND cardinality(c.conkey) = 1"));
+    const PgResult& constraints = results.at(1);
     bool idIsKey = false;
     bool numberUnique = false;
     for (int row = 0; row < constraints.rows(); ++row) {
@@ -136,9 +147,7 @@ void check(PgConnection& connection)
     if (!numberUnique)
         throw malformed(QStringLiteral("номер N не объявлен уникальным"));
 
-    const PgResult indexes = connection.runOnce(QStringLiteral(
-        "SELECT c.relname FROM pg_index i JOIN pg_class c ON c.oid = i.indexrelid "
-        "WHERE i.indrelid = to_regclass('phones')"));
+    const PgResult& indexes = results.at(2);
     QStringList found;
     for (int row = 0; row < indexes.rows(); ++row)
         found << indexes.text(row, 0);
@@ -146,9 +155,16 @@ void check(PgConnection& connection)
         if (!found.contains(QString::fromLatin1(index).toLower()))
             throw malformed(QStringLiteral("нет индекса %1").arg(QLatin1String(index)));
     }
-    const PgResult counted = connection.runOnce(QStringLiteral("SELECT to_regclass('phones_count') IS NOT NULL"));
-    if (counted.text(0, 0) != u"t")
+    if (results.at(3).text(0, 0) != u"t")
         throw malformed(QStringLiteral("нет таблицы счёта записей Phones_count"));
+}
+
+void check(PgConnection& connection)
+{
+    const std::vector<PgResult> results = connection.execBatch(checkSql());
+    for (const PgResult& result : results)
+        connection.raiseIfFailed(result);
+    check(connection.location(), results);
 }
 
 }  // namespace tarvik::pgSchema

@@ -2,7 +2,10 @@
 
 #include "store/Record.h"
 
+#include "store/postgres/PgResult.h"
+
 #include <QString>
+#include <vector>
 
 namespace tarvik {
 
@@ -25,6 +28,10 @@ QString columnName(FieldId field);
 // Raises the store's error naming the directory when its table "Phones" is
 // missing or not the shape the store reads and writes.
 void check(PgConnection& connection);
+// The same from the results of checkSql()'s four statements, run by the
+// caller in a batch of its own.
+QString checkSql();
+void check(const QString& location, const std::vector<PgResult>& results);
 
 }  // namespace pgSchema
 }  // namespace tarvik

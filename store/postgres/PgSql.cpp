@@ -141,13 +141,13 @@ bool isTextKey(const QString& key)
 // stands at the whole number below it, a text in a number key above every
 // number, a number in a text key below every text, bytes that are not
 // UTF-8 as far as they decode.
-QVariant serverKey(const QVariant& key, bool textKey)
+QVariant serverKey(const QVariant& key, bool inTextColumn)
 {
     if (key.metaType() != QMetaType::fromType<StoredKey>())
         return key;
     const StoredKey stored = key.value<StoredKey>();
     const bool number = stored.type() == StoredKey::Type::Number;
-    if (textKey)
+    if (inTextColumn)
         return number || stored.type() == StoredKey::Type::Null ? QString(QLatin1String("")) : QString::fromUtf8(stored.bytes());
     if (stored.isInteger())
         return qint64(stored.integerValue());
@@ -286,6 +286,11 @@ PgQuery keySlices(const Condition* filter, int slices)
     return query;
 }
 
+QString opening()
+{
+    return QStringLiteral("SELECT COALESCE(has_table_privilege(to_regclass('phones'), 'UPDATE'), false)");
+}
+
 QString byId()
 {
     return QStringLiteral("SELECT %1 FROM phones WHERE id = $1").arg(recordColumns());
@@ -306,8 +311,8 @@ QString insert()
 QString update()
 {
     return QStringLiteral(
-        "UPDATE phones SET n = $1, fio = $2, nt = $3, ndo = $4, nko = $5, ul = $6, comment = $7, ndd = $8, "
-        "fio_key = $9, ul_key = $10 WHERE id = $11");
+               "UPDATE phones SET n = $1, fio = $2, nt = $3, ndo = $4, nko = $5, ul = $6, comment = $7, ndd = $8, "
+        "fio_key = $9, ul_key = $10 WHERE id = $11 RETURNING ") + recordColumns();
 }
 
 std::vector<QVariant> recordValues(const Record& record)
@@ -323,7 +328,7 @@ std::vector<QVariant> recordValues(const Record& record)
 
 QString lockRow()
 {
-    return QStringLiteral("SELECT id FROM phones WHERE id = $1 FOR UPDATE NOWAIT");
+    return QStringLiteral("SELECT %1 FROM phones WHERE id = $1 FOR UPDATE NOWAIT").arg(recordColumns());
 }
 
 QString removeRow()

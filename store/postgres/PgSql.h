@@ -48,14 +48,19 @@ PgQuery passes(std::int64_t id, const Condition& filter);
 PgQuery keySample(const Condition* filter, int limit);
 PgQuery keySlices(const Condition* filter, int slices);
 
+// What opening asks besides the structure: whether the desk may change
+// records.
+QString opening();
+
 QString byId();
 QString count();
 // Insert and update bind the fields in storage order, then FIO_key and
-// Ul_key (recordValues()); update binds the id eleventh.
+// Ul_key (recordValues()); update binds the id eleventh and yields the
+// record as written.
 QString insert();
 QString update();
 std::vector<QVariant> recordValues(const Record& record);
-// Locks the record at once or fails; yields its id when it exists.
+// Locks the record at once or fails; yields it when it exists.
 QString lockRow();
 // Deletes a record unless another desk holds its lock.
 QString removeRow();
@@ -74,7 +79,6 @@ QString sessionSetup();
 // No statement limit: for loads and checks that read the whole table.
 QString noStatementTimeout();
 QString tableExists();
-QString canUpdate();
 QString isEmpty();
 QString copyIn();
 QString analyze();

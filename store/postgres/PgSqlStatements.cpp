@@ -29,10 +29,13 @@ QString rollbackToSavepoint()
     return QStringLiteral("ROLLBACK TO SAVEPOINT write");
 }
 
+// A desk reads a page at a time, for which starting parallel workers costs
+// more than any page.
 QString sessionSetup()
 {
     return QStringLiteral("SET statement_timeout = '30s'; SET lock_timeout = '5s'; "
-                          "SET plan_cache_mode = force_custom_plan; LISTEN tarvik_phones");
+                          "SET plan_cache_mode = force_custom_plan; SET max_parallel_workers_per_gather = 0; "
+                          "LISTEN tarvik_phones");
 }
 
 QString noStatementTimeout()
@@ -43,11 +46,6 @@ QString noStatementTimeout()
 QString tableExists()
 {
     return QStringLiteral("SELECT to_regclass('phones') IS NOT NULL");
-}
-
-QString canUpdate()
-{
-    return QStringLiteral("SELECT has_table_privilege('phones', 'UPDATE')");
 }
 
 QString isEmpty()

@@ -38,11 +38,19 @@ QVariant integerValue(const PgResult& result, int row, int column, const QString
 
 }  // namespace
 
+// Opening costs one round trip after connecting: the session's settings,
+// the structure check, the desk's rights and the count go as one batch.
 PostgresStore::PostgresStore(const QString& conninfo) : connection_(std::make_unique<PgConnection>(conninfo))
 {
-    pgSchema::check(*connection_);
-    const PgResult rights = connection_->runOnce(pgSql::canUpdate());
-    readOnly_ = rights.text(0, 0) != u"t";
+    const std::vector<PgResult> results = connection_->execBatch(pgSchema::checkSql() + u';' + pgSql::opening());
+    constexpr std::size_t kChecks = 4;
+    // A structure that is not the store's is told before what it made fail.
+    for (std::size_t i = 0; i < kChecks && i < results.size(); ++i)
+        connection_->raiseIfFailed(results[i]);
+    pgSchema::check(location(), results);
+    for (const PgResult& result : results)
+        connection_->raiseIfFailed(result);
+    readOnly_ = results.at(kChecks).text(0, 0) != u"t";
 }
 
 PostgresStore::~PostgresStore() = default;
@@ -107,6 +115,8 @@ std::vector<Record> PostgresStore::read(Order order, const Record* from, Directi
 
 std::optional<Record> PostgresStore::readById(std::int64_t id)
 {
+    if (std::optional<Record> known = takeJustRead(id))
+        return known;
     std::vector<Record> rows = readRows(connection_->run(pgSql::byId(), {QVariant(qint64(id))}));
     if (rows.empty())
         return std::nullopt;
@@ -145,10 +155,12 @@ void PostgresStore::lockRecord(std::int64_t id)
     if (!lock_)
         lock_ = std::make_unique<PgTransaction>(*connection_);
     try {
-        if (connection_->run(pgSql::lockRow(), {QVariant(qint64(id))}).rows() == 0) {
+        std::vector<Record> locked = readRows(connection_->run(pgSql::lockRow(), {QVariant(qint64(id))}));
+        if (locked.empty()) {
             lock_.reset();
             throw Error(storeMessage::recordGone());
         }
+        keepJustRead(std::move(locked.front()));
     } catch (const PgFailure& failure) {
         lock_.reset();
         if (lockRefused(failure))
@@ -178,7 +190,7 @@ void PostgresStore::rethrowWriteFailure(const Record* record)
 }
 
 // Runs one write: alone when no lock is held, otherwise inside the lock's
-// transaction, which it then commits. A refused duplicate number keeps the
+// transaction, which it commits in the same round trip. A refused duplicate number keeps the
 // lock (the write ran in a savepoint) so that the edit can be corrected.
 PgResult PostgresStore::write(const QString& sql, const std::vector<QVariant>& params, const Record* record)
 {
@@ -198,8 +210,11 @@ PgResult PostgresStore::write(const QString& sql, const std::vector<QVariant>& p
     }
     PgResult result;
     try {
-        connection_->exec(pgSql::savepoint());
-        result = connection_->run(sql, params);
+        // The savepoint, the write and the commit go in one round trip; a
+        // write that fails leaves the commit unrun.
+        std::vector<PgResult> results = connection_->runPipeline(
+            {{pgSql::savepoint(), {}}, {sql, params}, {pgSql::commit(), {}}});
+        result = std::move(results.at(1));
     } catch (const PgFailure& failure) {
         if (failure.sqlState() == kUniqueViolation && record && lock_->alive())
             connection_->exec(pgSql::rollbackToSavepoint());
@@ -207,13 +222,10 @@ PgResult PostgresStore::write(const QString& sql, const std::vector<QVariant>& p
             lock_.reset();
         rethrowWriteFailure(record);
     }
-    if (result.affected() == 0) {
-        lock_.reset();
-        return result;
-    }
-    std::unique_ptr<PgTransaction> held = std::move(lock_);
-    held->commit();
-    ++ownWrites_;
+    lock_->committedInPipeline();
+    lock_.reset();
+    if (result.affected() > 0)
+        ++ownWrites_;
     return result;
 }
 
@@ -227,14 +239,34 @@ void PostgresStore::update(const Record& record)
 {
     std::vector<QVariant> values = pgSql::recordValues(record);
     values.push_back(qint64(record.id));
-    if (write(pgSql::update(), values, &record).affected() == 0)
+    std::vector<Record> written = readRows(write(pgSql::update(), values, &record));
+    if (written.empty())
         throw Error(storeMessage::recordGone());
+    keepJustRead(std::move(written.front()));
 }
 
 void PostgresStore::remove(std::int64_t id)
 {
     // A record that another desk removed first is gone all the same.
     write(pgSql::removeRow(), {QVariant(qint64(id))}, nullptr);
+}
+
+// A record just read under this desk's lock, or just written by it, is
+// what a read of it would give when the desk asks for it straight after
+// (the edit reads the record it locked, the post reads back what it
+// wrote), so that read costs no round trip.
+void PostgresStore::keepJustRead(Record record)
+{
+    justRead_ = std::move(record);
+    justReadAt_ = connection_->statementsSent();
+}
+
+std::optional<Record> PostgresStore::takeJustRead(std::int64_t id)
+{
+    std::optional<Record> known = std::exchange(justRead_, std::nullopt);
+    if (known && known->id == id && justReadAt_ == connection_->statementsSent())
+        return known;
+    return std::nullopt;
 }
 
 std::uint64_t PostgresStore::changeCounter()

@@ -57,11 +57,17 @@ private:
     PgResult write(const QString& sql, const std::vector<QVariant>& params, const Record* record);
     [[noreturn]] void rethrowWriteFailure(const Record* record);
     OrderedKeys& sampleOf(const Condition* filter);
+    void keepJustRead(Record record);
+    std::optional<Record> takeJustRead(std::int64_t id);
 
     std::unique_ptr<PgConnection> connection_;
     std::unique_ptr<PgTransaction> lock_;  // the held record lock, if any
     bool readOnly_ = false;
     std::uint64_t ownWrites_ = 0;
+    // The record last read under this desk's lock or written by it, and
+    // how many statements the connection had sent then.
+    std::optional<Record> justRead_;
+    std::uint64_t justReadAt_ = 0;
     // The keys of a sample of the last view asked about, for scroll bar
     // estimates; which filter it was taken for and at what change counter.
     std::unique_ptr<OrderedKeys> sample_;

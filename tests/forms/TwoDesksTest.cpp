@@ -28,8 +28,10 @@ protected:
         server_->createWith(town());
         previousPhones_ = qgetenv("TARVIK_DB_PHONES");
         qputenv("TARVIK_DB_PHONES", server_->location().toUtf8());
-        first = std::make_unique<TForm1>();
-        second = std::make_unique<TForm1>();
+        firstTable_ = makeDirectoryTable();
+        secondTable_ = makeDirectoryTable();
+        first = std::make_unique<TForm1>(*firstTable_);
+        second = std::make_unique<TForm1>(*secondTable_);
         for (TForm1* desk : {first.get(), second.get()})
             desk->show();
         QApplication::processEvents();
@@ -39,6 +41,8 @@ protected:
     {
         first.reset();
         second.reset();
+        firstTable_.reset();
+        secondTable_.reset();
         if (server_)
             qputenv("TARVIK_DB_PHONES", previousPhones_);
         server_.reset();
@@ -72,6 +76,9 @@ protected:
         return texts;
     }
 
+    // The program's tables, one per desk: each outlives its window.
+    std::unique_ptr<Table> firstTable_;
+    std::unique_ptr<Table> secondTable_;
     std::unique_ptr<TForm1> first;
     std::unique_ptr<TForm1> second;
 

@@ -1,0 +1,103 @@
+// Several statements in one round trip: a pipeline of bound statements
+// (prepared on first use in the same trip), or a batch of SQL text.
+#include "store/postgres/PgConnection.h"
+
+#include "store/postgres/PgTextParams.h"
+
+#include <libpq-fe.h>
+
+namespace tarvik {
+namespace {
+
+bool failed(const PgResult& result)
+{
+    const ExecStatusType status = result.get() ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
+    return status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK;
+}
+
+}  // namespace
+
+void PgConnection::raiseIfFailed(const PgResult& result) const
+{
+    if (failed(result))
+        fail(result.get());
+}
+
+std::vector<PgResult> PgConnection::runPipeline(const std::vector<PgStep>& steps)
+{
+    keptFailure_.raise();
+    ensureConnected();
+    ++statementsSent_;
+    if (PQenterPipelineMode(conn_) != 1)
+        fail();
+    // What each command sent will answer: a preparation (its statement's
+    // text) or an execution (empty).
+    std::vector<QString> preparing;
+    bool sent = true;
+    for (const PgStep& step : steps) {
+        auto it = prepared_.find(step.sql);
+        if (it == prepared_.end()) {
+            const QByteArray name = "tarvik_" + QByteArray::number(qulonglong(prepared_.size() + 1));
+            it = prepared_.emplace(step.sql, name).first;
+            sent = sent && PQsendPrepare(conn_, name.constData(), step.sql.toUtf8().constData(), 0, nullptr) == 1;
+            preparing.push_back(step.sql);
+        }
+        const PgTextParams bound(step.params);
+        sent = sent && PQsendQueryPrepared(conn_, it->second.constData(), int(bound.values.size()),
+                                           bound.values.data(), nullptr, nullptr, 0) == 1;
+        preparing.emplace_back();
+    }
+    sent = sent && PQpipelineSync(conn_) == 1 && PQflush(conn_) == 0;
+
+    // Every answer is read up to the sync, whatever failed, so that the
+    // connection leaves the pipeline ready for the next call.
+    std::vector<PgResult> results;
+    PgResult failure;
+    for (const QString& preparation : preparing) {
+        PgResult result(sent ? PQgetResult(conn_) : nullptr);
+        if (result.get())
+            PQclear(PQgetResult(conn_));  // the end of this command's answer
+        const bool bad = failed(result);
+        if (bad && !preparation.isEmpty())
+            prepared_.erase(preparation);
+        if (bad && !failure.get() && result.get() && PQresultStatus(result.get()) != PGRES_PIPELINE_ABORTED)
+            failure = std::move(result);
+        else if (preparation.isEmpty())
+            results.push_back(std::move(result));
+    }
+    if (sent) {
+        while (PGresult* rest = PQgetResult(conn_)) {
+            const bool synced = PQresultStatus(rest) == PGRES_PIPELINE_SYNC;
+            PQclear(rest);
+            if (synced)
+                break;
+        }
+    }
+    PQexitPipelineMode(conn_);
+    if (failure.get() || !sent)
+        fail(failure.get());
+    return results;
+}
+
+std::vector<PgResult> PgConnection::execBatch(const QString& sql)
+{
+    keptFailure_.raise();
+    int setupStatements = 0;
+    const QByteArray text = withPendingSetup(sql, setupStatements);
+    ++statementsSent_;
+    if (PQsendQuery(conn_, text.constData()) != 1)
+        fail();
+    std::vector<PgResult> results;
+    while (PGresult* raw = PQgetResult(conn_))
+        results.emplace_back(raw);
+    if (results.empty())
+        fail();
+    // A setting that failed is the connection's fault, not the batch's.
+    for (int i = 0; i < setupStatements && i < int(results.size()); ++i)
+        raiseIfFailed(results[std::size_t(i)]);
+    setupPending_ = false;
+    results.erase(results.begin(), results.begin() + std::min<std::ptrdiff_t>(setupStatements, std::ptrdiff_t(results.size())));
+    return results;
+}
+
+}  // namespace tarvik
