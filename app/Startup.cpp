@@ -1,6 +1,8 @@
 #include "app/Startup.h"
 
+#include "app/AfterFirstPaint.h"
 #include "directory/Table.h"
+#include "forms/OtherWindows.h"
 #include "forms/Unit1.h"
 #include "forms/Unit10.h"
 #include "forms/Unit11.h"
@@ -99,7 +101,6 @@ int runProgram(const StartupOptions& options)
     }
     Form1 = mainWindow.get();
 
-    // The other windows are made when first opened (see OtherWindows.h).
     Form6->hide();
     Form6 = nullptr;
     splash.reset();
@@ -107,6 +108,10 @@ int runProgram(const StartupOptions& options)
     QObject::connect(Form1, &TForm1::closed, Form1, [] { QCoreApplication::exit(0); });
     Form1->show();
     Form1->activateWindow();
+    // Every other window is made once at start-up, hidden, in its start-up
+    // order; as soon as the grid has painted, so that the clerk sees the
+    // directory first. A command that comes sooner makes its own window.
+    afterFirstPaint(Form1, [] { makeEveryWindow(Form1); });
     if (options.mainWindowShown) {
         TForm1* shown = Form1;
         QTimer::singleShot(0, shown, [&options, shown] { options.mainWindowShown(*shown); });

@@ -3,9 +3,9 @@
 class QWidget;
 class TForm1;
 
-// The windows besides the main one are made on their first use, owned by the
-// main window and modal over it: start-up makes the main window alone, so
-// its grid shows sooner, and a window never opened costs nothing.
+// The windows besides the main one are owned by the main window and modal
+// over it. Start-up makes them once the main window's grid has painted; a
+// command that comes before that makes its own window then.
 template <class Form>
 Form* madeOnFirstUse(Form*& window, QWidget* owner)
 {
@@ -14,7 +14,7 @@ Form* madeOnFirstUse(Form*& window, QWidget* owner)
     return window;
 }
 
-// Every other window at once, in the order the program made them at
-// start-up before it made them on first use (for code that drives them
-// directly, without the main window's commands).
+// Every other window not yet made, in start-up order: the splash replay,
+// About, the licence, the calendar, the export, then the edit, add, author
+// and partial-search dialogs.
 void makeEveryWindow(TForm1* main);

@@ -229,8 +229,8 @@ void TForm1::SpeedButton4Click()
     deleteCurrentRecord(DeleteWarningA);
 }
 
-// Opening the other windows, each made on its first opening; each is modal
-// and the command ends when it closes.
+// Opening the other windows (made at start-up, or here if the command comes
+// first); each is modal and the command ends when it closes.
 
 void TForm1::N3Click()
 {

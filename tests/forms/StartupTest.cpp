@@ -1,6 +1,6 @@
-// The start-up sequence run in-process: splash, the main window shown (the
-// others made on first opening), the end with exit code 0, and exit code 1 without a
-// directory.
+// The start-up sequence run in-process: splash, the main window shown, the
+// others made once its grid has painted, the end with exit code 0, and exit
+// code 1 without a directory.
 #include "app/Startup.h"
 #include "forms/Unit1.h"
 #include "forms/Unit10.h"
@@ -68,11 +68,19 @@ protected:
         return names.trimmed();
     }
 
+    // Lets the event loop run until the main window's first paint has made
+    // the other windows (the last made is the partial-search dialog).
+    static void waitForOtherWindows()
+    {
+        for (int round = 0; round < 1000 && !Form5; ++round)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+    }
+
     TempStore store;
     std::vector<BoxRequest> boxes;
 };
 
-TEST_F(StartupTest, SplashFirstThenTheMainWindowAloneUntilItCloses)
+TEST_F(StartupTest, SplashFirstThenTheMainWindowThenTheOthersInOrderUntilItCloses)
 {
     store.createWith({TempStore::row(1, QStringLiteral("ИВАНОВ И И"), 51, 10, 5, QStringLiteral("ЛЕНИНА")),
                       TempStore::row(2, QStringLiteral("ПЕТРОВ П П"), 517, 3, 1, QStringLiteral("МИРА"))});
@@ -116,6 +124,7 @@ TEST_F(StartupTest, SplashFirstThenTheMainWindowAloneUntilItCloses)
     options.mainWindowShown = [&](TForm1& window) {
         mainChecked = true;
         atMainShown = existing();
+        waitForOtherWindows();
         for (QObject* child : window.children()) {
             if (auto* dialog = qobject_cast<QDialog*>(child))
                 dialogOrder << QString::fromLatin1(dialog->metaObject()->className());
@@ -130,23 +139,24 @@ TEST_F(StartupTest, SplashFirstThenTheMainWindowAloneUntilItCloses)
     EXPECT_TRUE(splashChecked);
     EXPECT_TRUE(mainChecked);
     EXPECT_EQ(QCoreApplication::applicationName(), QStringLiteral("Tarvik"));
-    // The other windows wait for their first opening.
+    // The other windows come once the main window has painted.
     EXPECT_EQ(atSplashHidden, QStringLiteral("1 6"));
     EXPECT_EQ(atSplashGone, QStringLiteral("1"));
-    EXPECT_EQ(atMainShown, QStringLiteral("1"));
-    EXPECT_EQ(dialogOrder, QStringList());
+    EXPECT_TRUE(atMainShown.startsWith(QStringLiteral("1")));
+    EXPECT_EQ(dialogOrder, QStringList({"TForm7", "TForm8", "TForm9", "TForm11", "TForm10", "TForm2", "TForm3",
+                                        "TForm4", "TForm5"}));
     EXPECT_EQ(existing(), QString());
     EXPECT_TRUE(boxes.empty());
 }
 
-TEST_F(StartupTest, EachOtherWindowIsMadeOnItsFirstOpeningOverTheMainWindowAndKeptForTheNext)
+TEST_F(StartupTest, EachOtherWindowIsMadeOnceAtStartUpAndOpensModalOverTheMainWindowEachTime)
 {
     store.createWith({TempStore::row(1, QStringLiteral("ИВАНОВ И И"), 51, 10, 5, QStringLiteral("ЛЕНИНА"))});
     store.setAsPhones();
     struct Opening {
         const char* command;
         void (TForm1::*open)();
-        std::function<QWidget*()> window;  // the window's global, null until made
+        std::function<QWidget*()> window;  // the window's global
     };
     const Opening openings[] = {
         {"add", &TForm1::N3Click, [] { return static_cast<QWidget*>(Form3); }},
@@ -162,10 +172,11 @@ TEST_F(StartupTest, EachOtherWindowIsMadeOnItsFirstOpeningOverTheMainWindowAndKe
     StartupOptions options;
     options.waitForSplash = false;
     options.mainWindowShown = [&](TForm1& main) {
+        waitForOtherWindows();
         for (const Opening& opening : openings) {
             SCOPED_TRACE(opening.command);
-            EXPECT_EQ(opening.window(), nullptr);
-            QWidget* first = nullptr;
+            QWidget* first = opening.window();
+            EXPECT_NE(first, nullptr) << "made at start-up";
             for (int time = 0; time < 2; ++time) {
                 QWidget* shown = nullptr;
                 QTimer::singleShot(0, &main, [&] {
@@ -176,10 +187,7 @@ TEST_F(StartupTest, EachOtherWindowIsMadeOnItsFirstOpeningOverTheMainWindowAndKe
                 (main.*opening.open)();
                 ASSERT_NE(shown, nullptr) << "the window opened modal";
                 EXPECT_EQ(shown->parentWidget(), &main);
-                EXPECT_EQ(shown, opening.window());
-                if (time == 0)
-                    first = shown;
-                EXPECT_EQ(opening.window(), first) << "the same window opens again";
+                EXPECT_EQ(shown, first) << "the window made at start-up opens, every time";
             }
         }
         main.close();
