@@ -176,10 +176,15 @@ void PgTransaction::commit()
     done_ = true;
     if (!alive())
         throw PgFailure({}, pgMessage::unreachable(connection_.location(), QStringLiteral("связь прерывалась, изменения не записаны")));
-    const PgResult result = connection_.exec(pgSql::commit());
+    committedBy(connection_.exec(pgSql::commit()));
+}
+
+void PgTransaction::committedBy(const PgResult& answer)
+{
+    done_ = true;
     // The server ends a transaction that a failed statement spoiled with a
     // rollback, and says so only in the command's tag.
-    if (qstrcmp(PQcmdStatus(result.get()), "COMMIT") != 0)
+    if (qstrcmp(PQcmdStatus(answer.get()), "COMMIT") != 0)
         throw PgFailure({}, pgMessage::serverError(connection_.location(), QStringLiteral("транзакция отменена сервером, изменения не записаны")));
 }
 

@@ -208,13 +208,11 @@ PgResult PostgresStore::write(const QString& sql, const std::vector<QVariant>& p
         lock_.reset();
         throw Error(pgMessage::lockLost(location()));
     }
-    PgResult result;
+    std::vector<PgResult> results;
     try {
         // The savepoint, the write and the commit go in one round trip; a
         // write that fails leaves the commit unrun.
-        std::vector<PgResult> results = connection_->runPipeline(
-            {{pgSql::savepoint(), {}}, {sql, params}, {pgSql::commit(), {}}});
-        result = std::move(results.at(1));
+        results = connection_->runPipeline({{pgSql::savepoint(), {}}, {sql, params}, {pgSql::commit(), {}}});
     } catch (const PgFailure& failure) {
         if (failure.sqlState() == kUniqueViolation && record && lock_->alive())
             connection_->exec(pgSql::rollbackToSavepoint());
@@ -222,8 +220,9 @@ PgResult PostgresStore::write(const QString& sql, const std::vector<QVariant>& p
             lock_.reset();
         rethrowWriteFailure(record);
     }
-    lock_->committedInPipeline();
-    lock_.reset();
+    const std::unique_ptr<PgTransaction> ended = std::move(lock_);
+    ended->committedBy(results.at(2));
+    PgResult result = std::move(results.at(1));
     if (result.affected() > 0)
         ++ownWrites_;
     return result;
