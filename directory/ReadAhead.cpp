@@ -6,7 +6,7 @@ namespace tarvik {
 
 ReadAhead::ReadAhead(std::function<Clock::time_point()> now) : now_(std::move(now)) {}
 
-std::optional<Record> ReadAhead::next(std::int64_t anchorId, const ChangeCounter& counter, const ReadAfter& read)
+Record* ReadAhead::next(std::int64_t anchorId, const ChangeCounter& counter, const ReadAfter& read)
 {
     bool walking = valid_ && anchorId == anchorId_;
     std::optional<std::uint64_t> current;
@@ -29,10 +29,10 @@ std::optional<Record> ReadAhead::next(std::int64_t anchorId, const ChangeCounter
         valid_ = true;
     }
     if (held() == 0)
-        return std::nullopt;
+        return nullptr;
     Record& record = rows_[taken_++];
     anchorId_ = record.id;
-    return std::move(record);
+    return &record;
 }
 
 void ReadAhead::drop()

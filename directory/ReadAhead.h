@@ -5,7 +5,6 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
-#include <optional>
 #include <vector>
 
 namespace tarvik {
@@ -30,16 +29,17 @@ public:
     using ChangeCounter = std::function<std::uint64_t()>;
 
     static constexpr int kFirstPage = 8;
-    static constexpr int kLargestPage = 64;
+    static constexpr int kLargestPage = 256;
     static constexpr Clock::duration kTrustedFor = std::chrono::milliseconds(5);
 
     // `now` reads the clock (tests give their own).
     explicit ReadAhead(std::function<Clock::time_point()> now = &Clock::now);
 
-    // The record after `anchorId`; none at the end of the view. Reads a page
-    // through `read` when nothing held follows `anchorId` or the store has
-    // changed; the page grows while one walk goes on.
-    std::optional<Record> next(std::int64_t anchorId, const ChangeCounter& counter, const ReadAfter& read);
+    // The record after `anchorId`, held until the next call (the caller may
+    // move it away); null at the end of the view. Reads a page through
+    // `read` when nothing held follows `anchorId` or the store has changed;
+    // the page grows while one walk goes on.
+    Record* next(std::int64_t anchorId, const ChangeCounter& counter, const ReadAfter& read);
     void drop();
 
     int held() const { return int(rows_.size() - taken_); }

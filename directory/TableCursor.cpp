@@ -34,7 +34,7 @@ std::vector<Record> Table::Private::readBefore(const Record* from, int limit)
     return store->read(index->order, from, Direction::Backward, activeFilter(), limit);
 }
 
-std::optional<Record> Table::Private::readNext(const Record& last)
+Record* Table::Private::readNext(const Record& last)
 {
     return readAhead.next(
         last.id, [this] { return store->changeCounter(); }, [&](int limit) { return readAfter(&last, limit); });
@@ -143,7 +143,7 @@ void Table::Next()
     if (w.currentRow() < w.size() - 1) {
         w.setCurrentRow(w.currentRow() + 1);
     } else {
-        std::optional<Record> next = d->readNext(w.current());
+        Record* next = d->readNext(w.current());
         if (!next) {
             d->eof = true;
             return;

@@ -77,7 +77,7 @@ struct Table::Private {
     std::vector<Record> readAfter(const Record* from, int limit);
     std::vector<Record> readBefore(const Record* from, int limit);
     // The record after `last` in the view for Next, from the read-ahead.
-    std::optional<Record> readNext(const Record& last);
+    Record* readNext(const Record& last);
 
     // Window building.
     void showFirst();

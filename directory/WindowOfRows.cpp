@@ -1,7 +1,6 @@
 #include "directory/WindowOfRows.h"
 
 #include <algorithm>
-#include <iterator>
 
 namespace tarvik {
 
@@ -53,7 +52,9 @@ void WindowOfRows::arrange(const std::vector<Record>& before, const Record& anch
 
 void WindowOfRows::showFromTop(std::vector<Record> rows)
 {
-    rows_.assign(std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
+    rows_.clear();
+    for (Record& row : rows)
+        rows_.push_back(std::move(row));
     insertionSlot_ = false;
     current_ = rows_.empty() ? -1 : 0;
     trim();
@@ -61,8 +62,9 @@ void WindowOfRows::showFromTop(std::vector<Record> rows)
 
 void WindowOfRows::showFromBottom(std::vector<Record> rowsInViewOrder)
 {
-    rows_.assign(std::make_move_iterator(rowsInViewOrder.begin()),
-                 std::make_move_iterator(rowsInViewOrder.end()));
+    rows_.clear();
+    for (Record& row : rowsInViewOrder)
+        rows_.push_back(std::move(row));
     insertionSlot_ = false;
     current_ = size() - 1;
     trim();
@@ -75,7 +77,7 @@ void WindowOfRows::setCurrentRow(int row)
     current_ = std::clamp(row, 0, size() - 1);
 }
 
-void WindowOfRows::scrollForward(Record next)
+void WindowOfRows::scrollForward(Record&& next)
 {
     rows_.push_back(std::move(next));
     current_ = size() - 1;
@@ -138,7 +140,7 @@ void WindowOfRows::insertBeforeCurrent(const Record& fresh)
         rows_.push_back(fresh);
         current_ = 0;
     } else {
-        rows_.insert(rows_.begin() + current_, fresh);
+        rows_.insert(size_t(current_), fresh);
     }
     insertionSlot_ = true;
     trim();

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "directory/RowRing.h"
 #include "store/Record.h"
 
-#include <deque>
 #include <vector>
 
 namespace tarvik {
@@ -40,7 +40,7 @@ public:
     void setCurrentRow(int row);
     // The record after the last row (before the first) becomes current and
     // the window scrolls by one when full; a step costs the same at any size.
-    void scrollForward(Record next);
+    void scrollForward(Record&& next);
     void scrollBackward(Record previous);
 
     // Records read after the last stored row / before the first stored row,
@@ -61,7 +61,7 @@ private:
     void trim();
 
     // Rows come and go at both ends as the window scrolls.
-    std::deque<Record> rows_;
+    RowRing rows_;
     int current_ = -1;
     int capacity_ = 1;
     bool insertionSlot_ = false;

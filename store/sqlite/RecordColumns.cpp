@@ -68,6 +68,18 @@ StoredKey integerKey(const StoredKey& stored)
     return stored.type() == StoredKey::Type::Null ? StoredKey::integer(sqliteSchema::kBlankInteger) : stored;
 }
 
+// Where a number field's order key is kept among a record's stored keys.
+StoredKey* numberKeyOf(StoredKeys& keys, FieldId field)
+{
+    switch (field) {
+    case FieldId::N: return &keys.n;
+    case FieldId::NT: return &keys.nt;
+    case FieldId::Ndo: return &keys.ndo;
+    case FieldId::Nko: return &keys.nko;
+    default: return nullptr;
+    }
+}
+
 QString keyText(const QVariant& value)
 {
     return value.isNull() ? QString(QLatin1String("")) : foldCase(value.toString());
@@ -75,42 +87,49 @@ QString keyText(const QVariant& value)
 
 }  // namespace
 
-Record read(const SqliteStatement& statement, const QString& path, std::vector<ValueFault>& faults, int first)
+void read(const SqliteStatement& statement, Record& record, const ReadContext& context, int first)
 {
-    Record record;
     record.id = statement.int64(first);
+    std::shared_ptr<StoredKeys> stored = context.keys ? context.keys->add() : std::make_shared<StoredKeys>();
+    stored->id = record.id;
     for (int i = 0; i < kFieldCount; ++i) {
         const auto field = static_cast<FieldId>(i);
         const int column = first + 1 + i;
         const StoredType type = statement.columnType(column);
-        if (type == StoredType::Null)
-            continue;
-        if (isIntegerField(field)) {
+        if (StoredKey* key = numberKeyOf(*stored, field)) {
+            // A number's key is ifnull(value, blank): what was read gives it,
+            // unless the value is one the field cannot hold.
+            if (type == StoredType::Null) {
+                *key = StoredKey::integer(sqliteSchema::kBlankInteger);
+                continue;
+            }
             const qint64 value = statement.int64(column);
             if (type != StoredType::Integer || value < std::numeric_limits<int>::min() ||
                 value > std::numeric_limits<int>::max()) {
-                faults.push_back(numberFault(path, record.id, field, statement.storedKey(column)));
+                *key = integerKey(statement.storedKey(column));
+                context.faults.push_back(numberFault(context.path, record.id, field, *key));
                 continue;
             }
+            *key = StoredKey::integer(value);
             record.values[i] = int(value);
-        } else {
+        } else if (type != StoredType::Null) {
             QString text;
             if (!decodeText(statement.textView(column), text))
-                faults.push_back(textFault(path, record.id, field));
+                context.faults.push_back(textFault(context.path, record.id, field));
             if (!text.isEmpty())
-                record.values[i] = text;
+                record.values[i] = std::move(text);
         }
     }
     const int keys = first + 1 + kFieldCount;
-    auto stored = std::make_shared<StoredKeys>();
-    stored->id = record.id;
-    stored->n = integerKey(statement.storedKey(first + 1 + int(FieldId::N)));
     stored->fio = statement.storedKey(keys);
-    stored->nt = integerKey(statement.storedKey(first + 1 + int(FieldId::NT)));
     stored->ul = statement.storedKey(keys + 1);
-    stored->ndo = integerKey(statement.storedKey(first + 1 + int(FieldId::Ndo)));
-    stored->nko = integerKey(statement.storedKey(first + 1 + int(FieldId::Nko)));
     record.storedKeys = std::move(stored);
+}
+
+Record read(const SqliteStatement& statement, const QString& path, std::vector<ValueFault>& faults, int first)
+{
+    Record record;
+    read(statement, record, ReadContext{path, faults, nullptr}, first);
     return record;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/Record.h"
+#include "store/StoredKeysPage.h"
 #include "store/ValueFault.h"
 
 #include <vector>
@@ -21,6 +22,17 @@ inline constexpr int kColumnCount = 1 + kFieldCount + 2;
 // read: a number field shows it blank, a text field decodes what it can, and
 // the fault, naming the store `path`, is added to `faults`.
 Record read(const SqliteStatement& statement, const QString& path, std::vector<ValueFault>& faults, int first = 0);
+
+// What reading the records of a page needs: the store's path and faults as
+// above, and the block that the page's stored keys are made in (null: each
+// record's on its own).
+struct ReadContext {
+    const QString& path;
+    std::vector<ValueFault>& faults;
+    StoredKeysPage* keys;
+};
+// The same into a blank `record`, without moving it afterwards.
+void read(const SqliteStatement& statement, Record& record, const ReadContext& context, int first = 0);
 
 // Binds the fields in storage order and then the key columns FIO_key and
 // Ul_key, ten parameters from `first`.

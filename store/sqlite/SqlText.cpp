@@ -240,11 +240,11 @@ struct WalkPart {
 // shape of the read; remembered, since a grid reads the same few shapes over
 // and over.
 const std::vector<WalkPart>& walkTexts(const QString& columns, Order order, bool fromGiven, Direction direction,
-                                       const QString& filterSql, bool limited)
+                                       const QString& filterSql, bool limited, bool joined)
 {
-    using Shape = std::tuple<QString, int, bool, int, QString, bool>;
+    using Shape = std::tuple<QString, int, bool, int, QString, bool, bool>;
     thread_local std::map<Shape, std::vector<WalkPart>> remembered;
-    const Shape shape{columns, int(order), fromGiven, int(direction), filterSql, limited};
+    const Shape shape{columns, int(order), fromGiven, int(direction), filterSql, limited, joined};
     if (const auto it = remembered.find(shape); it != remembered.end())
         return it->second;
 
@@ -288,7 +288,7 @@ const std::vector<WalkPart>& walkTexts(const QString& columns, Order order, bool
             parts.push_back(part(where, std::move(slots), beyondKey));
         }
     }
-    if (limited && parts.size() > 1) {
+    if (joined && limited && parts.size() > 1) {
         // One statement: SQLite runs the arms of UNION ALL one after the
         // other and stops at the outer limit. Each arm keeps a limit of its
         // own, which keeps its ORDER BY in force.
@@ -319,10 +319,10 @@ SqlQuery testOf(const Condition* filter)
 // key (see walkTexts()), joined into one statement when limited. Read one
 // after the other they continue the order.
 std::vector<SqlQuery> walk(const QString& columns, Order order, const Record* from, Direction direction,
-                           const SqlQuery& test, std::optional<int> limit)
+                           const SqlQuery& test, std::optional<int> limit, bool joined = false)
 {
     const std::vector<WalkPart>& texts =
-        walkTexts(columns, order, from != nullptr, direction, test.sql, limit.has_value());
+        walkTexts(columns, order, from != nullptr, direction, test.sql, limit.has_value(), joined);
     const std::vector<QVariant> values = from ? orderKeyValues(order, *from) : std::vector<QVariant>{};
     std::vector<SqlQuery> parts;
     parts.reserve(texts.size());
@@ -346,7 +346,12 @@ std::vector<SqlQuery> walk(const QString& columns, Order order, const Record* fr
 
 SqlQuery page(Order order, const Record* from, Direction direction, const Condition* filter, int limit)
 {
-    return walk(recordColumns(), order, from, direction, testOf(filter), limit).front();
+    return walk(recordColumns(), order, from, direction, testOf(filter), limit, true).front();
+}
+
+std::vector<SqlQuery> longPage(Order order, const Record* from, Direction direction, const Condition* filter, int limit)
+{
+    return walk(recordColumns(), order, from, direction, testOf(filter), limit);
 }
 
 std::vector<SqlQuery> orderIds(Order order, const Record* from, Direction direction, const Condition* filter)

@@ -152,8 +152,11 @@ QByteArray SqliteStatement::bytes(int column) const
 
 QByteArrayView SqliteStatement::textView(int column) const
 {
-    const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(statement_, column));
-    return QByteArrayView(data, sqlite3_column_bytes(statement_, column));
+    // A UTF-8 file's text is read as its bytes: asked for text, SQLite would
+    // first copy each value to add a terminating zero.
+    const void* data = connection_->keepsUtf8() ? sqlite3_column_blob(statement_, column)
+                                                : sqlite3_column_text(statement_, column);
+    return QByteArrayView(static_cast<const char*>(data), sqlite3_column_bytes(statement_, column));
 }
 
 StoredType SqliteStatement::columnType(int column) const
@@ -166,7 +169,7 @@ StoredKey SqliteStatement::storedKey(int column) const
     switch (sqlite3_column_type(statement_, column)) {
     case SQLITE_INTEGER: return StoredKey::integer(sqlite3_column_int64(statement_, column));
     case SQLITE_FLOAT: return StoredKey::real(sqlite3_column_double(statement_, column));
-    case SQLITE_TEXT: return StoredKey::text(bytes(column));
+    case SQLITE_TEXT: return StoredKey::text(textView(column).toByteArray());
     case SQLITE_BLOB: {
         const auto* data = static_cast<const char*>(sqlite3_column_blob(statement_, column));
         return StoredKey::blob(QByteArray(data, sqlite3_column_bytes(statement_, column)));
@@ -230,6 +233,24 @@ bool SqliteConnection::readOnly() const
 bool SqliteConnection::inTransaction() const
 {
     return sqlite3_get_autocommit(db_) == 0;
+}
+
+bool SqliteConnection::keepsUtf8() const
+{
+    if (!keepsUtf8_) {
+        // A file whose encoding cannot be read has its texts converted by
+        // SQLite, which is right for any encoding.
+        sqlite3_stmt* statement = nullptr;
+        bool utf8 = false;
+        if (sqlite3_prepare_v2(db_, "PRAGMA encoding", -1, &statement, nullptr) == SQLITE_OK &&
+            sqlite3_step(statement) == SQLITE_ROW) {
+            const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+            utf8 = name && QByteArrayView(name) == "UTF-8";
+        }
+        sqlite3_finalize(statement);
+        keepsUtf8_ = utf8;
+    }
+    return *keepsUtf8_;
 }
 
 void SqliteConnection::exec(const QString& sql)

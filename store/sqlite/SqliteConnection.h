@@ -8,6 +8,7 @@
 #include <QVariant>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -95,6 +96,9 @@ public:
     bool readOnly() const;
     // Whether a transaction is open (SQLite ends one itself after some failures).
     bool inTransaction() const;
+    // Whether the file keeps its texts as UTF-8, so that their bytes can be
+    // read in place; asked of the file once.
+    bool keepsUtf8() const;
 
     // Runs SQL text of one or more statements that return no rows.
     void exec(const QString& sql);
@@ -124,6 +128,7 @@ private:
     QString path_;
     KeptFailure keptFailure_;
     std::unordered_map<QString, Cached> cache_;  // nodes stay put, so handles may point into them
+    mutable std::optional<bool> keepsUtf8_;
 };
 
 }  // namespace tarvik

@@ -174,13 +174,22 @@ std::vector<Record> SqliteStore::read(Order order, const Record* from, Direction
             return readIds(walkMatches(plan.some, order, from, direction, filter, limit));
     }
 
+    const auto expected = std::size_t(std::min(limit, 256));
     std::vector<Record> rows;
-    rows.reserve(std::size_t(std::min(limit, 256)));
-    const SqlQuery page = sqlText::page(order, from, direction, filter, limit);
-    SqliteStatement statement = connection_->prepare(page.sql);
-    statement.bindAll(page.params);
-    while (statement.step())
-        rows.push_back(recordColumns::read(statement, connection_->path(), valueFaults_));
+    rows.reserve(expected);
+    StoredKeysPage keys(expected);
+    const recordColumns::ReadContext context{connection_->path(), valueFaults_, &keys};
+    const std::vector<SqlQuery> parts = limit > sqlText::kLongPage
+                                            ? sqlText::longPage(order, from, direction, filter, limit)
+                                            : std::vector<SqlQuery>{sqlText::page(order, from, direction, filter, limit)};
+    for (const SqlQuery& part : parts) {
+        SqliteStatement statement = connection_->prepare(part.sql);
+        statement.bindAll(part.params);
+        while (int(rows.size()) < limit && statement.step())
+            recordColumns::read(statement, rows.emplace_back(), context);
+        if (int(rows.size()) >= limit)
+            break;
+    }
     return rows;
 }
 

@@ -51,7 +51,8 @@ TEST(ReadAhead, PagesGrowAlongAWalkAndTheEndIsReadOnce)
         {5, {8}},
         {8, {8, 16}},
         {100, {8, 16, 32, 64}},
-        {300, {8, 16, 32, 64, 64, 64, 64}},
+        {300, {8, 16, 32, 64, 128, 256}},
+        {1000, {8, 16, 32, 64, 128, 256, 256, 256}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.size);
@@ -64,7 +65,7 @@ TEST(ReadAhead, PagesGrowAlongAWalkAndTheEndIsReadOnce)
             return std::uint64_t(7);
         };
         std::int64_t at = 0;
-        while (std::optional<Record> next = ahead.next(at, counter, view.after(at))) {
+        while (const Record* next = ahead.next(at, counter, view.after(at))) {
             EXPECT_EQ(next->id, at + 1);
             at = next->id;
         }
@@ -100,7 +101,7 @@ TEST(ReadAhead, ReadsAfreshWhenTheStoreChangedTheWalkJumpedOrItWasDropped)
             at = 50;
         if (c.upset == Upset::Drop)
             ahead.drop();
-        const std::optional<Record> next = ahead.next(at, counter, view.after(at));
+        const Record* next = ahead.next(at, counter, view.after(at));
         ASSERT_TRUE(next);
         EXPECT_EQ(next->id, at + 1);
         const std::vector<int> once{8}, twice{8, 8};

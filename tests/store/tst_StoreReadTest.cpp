@@ -66,6 +66,21 @@ TEST_P(StoreRead, ReadsEveryOrderWholeInBothDirectionsBlanksFirstTiesById)
     }
 }
 
+TEST_P(StoreRead, LongPagesFromARecordReadOnWhereTheLastEnded)
+{
+    // A walk reading ahead asks for pages longer than a window's, which a
+    // store may read differently; many keys are tied and blank here.
+    for (Order order : kOrders) {
+        const std::vector<std::int64_t> expected = idsOf(referenceView(largeRecords_, order, nullptr));
+        for (int page : {65, 256}) {
+            EXPECT_EQ(readAll(*large_, order, Direction::Forward, nullptr, page), expected)
+                << orderName(order) << ", pages of " << page;
+            EXPECT_EQ(readAll(*large_, order, Direction::Backward, nullptr, page), reversed(expected))
+                << orderName(order) << ", pages of " << page;
+        }
+    }
+}
+
 TEST_P(StoreRead, ReadsNeighboursOfEveryRecordAndOfPositionsBetweenRecords)
 {
     Store* store = small_.get();

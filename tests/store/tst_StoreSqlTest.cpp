@@ -186,10 +186,16 @@ TEST_F(StoreSqlOnFile, PagesSeekTheOrdersIndexWithoutSorting)
     const Record from = records_[700];
     for (Order order : kOrders) {
         for (Direction direction : {Direction::Forward, Direction::Backward}) {
-            const QString detail = plan(sqlText::page(order, &from, direction, nullptr, 20));
-            EXPECT_TRUE(detail.contains(QStringLiteral("SEARCH Phones USING INDEX %1 (").arg(sqlText::indexName(order))))
-                << orderName(order) << ": " << detail.toStdString();
-            EXPECT_FALSE(detail.contains(QLatin1String("TEMP B-TREE"))) << detail.toStdString();
+            std::vector<SqlQuery> statements{sqlText::page(order, &from, direction, nullptr, 20)};
+            for (SqlQuery& part : sqlText::longPage(order, &from, direction, nullptr, 256))
+                statements.push_back(std::move(part));
+            for (const SqlQuery& statement : statements) {
+                const QString detail = plan(statement);
+                EXPECT_TRUE(
+                    detail.contains(QStringLiteral("SEARCH Phones USING INDEX %1 (").arg(sqlText::indexName(order))))
+                    << orderName(order) << ": " << detail.toStdString();
+                EXPECT_FALSE(detail.contains(QLatin1String("TEMP B-TREE"))) << detail.toStdString();
+            }
         }
     }
 }
