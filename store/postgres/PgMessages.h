@@ -13,6 +13,7 @@ QString serverError(const QString& location, const QString& detail);
 QString lockedElsewhere();
 QString lockLost(const QString& location);
 QString tableExists(const QString& location);
+QString libraryMissing(const QString& detail);
 }  // namespace pgMessage
 
 }  // namespace tarvik
