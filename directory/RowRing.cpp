@@ -13,6 +13,13 @@ void RowRing::clear()
     size_ = 0;
 }
 
+void RowRing::assign(std::vector<Record> rows)
+{
+    clear();
+    for (Record& row : rows)
+        push_back(std::move(row));
+}
+
 void RowRing::makeRoom()
 {
     if (size_ < slots_.size())

@@ -18,6 +18,8 @@ public:
     Record& operator[](std::size_t index) { return slots_[slot(index)]; }
 
     void clear();
+    // Holds `rows` in their order, and nothing else.
+    void assign(std::vector<Record> rows);
     void push_back(Record record);
     void push_front(Record record);
     void pop_back();

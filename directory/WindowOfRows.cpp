@@ -52,9 +52,7 @@ void WindowOfRows::arrange(const std::vector<Record>& before, const Record& anch
 
 void WindowOfRows::showFromTop(std::vector<Record> rows)
 {
-    rows_.clear();
-    for (Record& row : rows)
-        rows_.push_back(std::move(row));
+    rows_.assign(std::move(rows));
     insertionSlot_ = false;
     current_ = rows_.empty() ? -1 : 0;
     trim();
@@ -62,9 +60,7 @@ void WindowOfRows::showFromTop(std::vector<Record> rows)
 
 void WindowOfRows::showFromBottom(std::vector<Record> rowsInViewOrder)
 {
-    rows_.clear();
-    for (Record& row : rowsInViewOrder)
-        rows_.push_back(std::move(row));
+    rows_.assign(std::move(rowsInViewOrder));
     insertionSlot_ = false;
     current_ = size() - 1;
     trim();

@@ -3,7 +3,6 @@
 // from the indexes alone wherever they can decide the filter.
 #include "store/sqlite/SqliteStore.h"
 
-#include "store/sqlite/RecordColumns.h"
 #include "store/sqlite/SqlText.h"
 #include "store/sqlite/SqliteConnection.h"
 
@@ -174,20 +173,9 @@ std::optional<std::vector<Record>> SqliteStore::readWithinBudget(Order order, co
                                                                  Direction direction, const Condition& filter,
                                                                  int limit)
 {
-    std::vector<Record> rows;
     walkBudget_ = {0, kWalkBudget};
-    for (const SqlQuery& part : sqlText::testedPage(order, from, direction, filter)) {
-        SqliteStatement statement = connection_->prepare(part.sql);
-        statement.bindAll(part.params);
-        while (int(rows.size()) < limit && statement.step()) {
-            if (walkBudget_.looked > walkBudget_.limit)
-                return std::nullopt;
-            rows.push_back(recordColumns::read(statement, connection_->path(), valueFaults_));
-        }
-        if (int(rows.size()) >= limit)
-            break;
-    }
-    return rows;
+    return readParts(sqlText::testedPage(order, from, direction, filter), limit,
+                     [this] { return walkBudget_.looked > walkBudget_.limit; });
 }
 
 void SqliteStore::decide(FilterPlan& plan)

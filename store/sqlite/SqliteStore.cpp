@@ -174,19 +174,28 @@ std::vector<Record> SqliteStore::read(Order order, const Record* from, Direction
             return readIds(walkMatches(plan.some, order, from, direction, filter, limit));
     }
 
+    const std::vector<SqlQuery> parts = limit > sqlText::kLongPage
+                                            ? sqlText::longPage(order, from, direction, filter, limit)
+                                            : std::vector<SqlQuery>{sqlText::page(order, from, direction, filter, limit)};
+    return *readParts(parts, limit);
+}
+
+std::optional<std::vector<Record>> SqliteStore::readParts(const std::vector<SqlQuery>& parts, int limit,
+                                                          const std::function<bool()>& givesUp)
+{
     const auto expected = std::size_t(std::min(limit, 256));
     std::vector<Record> rows;
     rows.reserve(expected);
     StoredKeysPage keys(expected);
     const recordColumns::ReadContext context{connection_->path(), valueFaults_, &keys};
-    const std::vector<SqlQuery> parts = limit > sqlText::kLongPage
-                                            ? sqlText::longPage(order, from, direction, filter, limit)
-                                            : std::vector<SqlQuery>{sqlText::page(order, from, direction, filter, limit)};
     for (const SqlQuery& part : parts) {
         SqliteStatement statement = connection_->prepare(part.sql);
         statement.bindAll(part.params);
-        while (int(rows.size()) < limit && statement.step())
+        while (int(rows.size()) < limit && statement.step()) {
+            if (givesUp && givesUp())
+                return std::nullopt;
             recordColumns::read(statement, rows.emplace_back(), context);
+        }
         if (int(rows.size()) >= limit)
             break;
     }

@@ -93,6 +93,11 @@ private:
     // both messages.
     void rollBackAfter(SqliteTransaction& transaction, const Error& failure);
     std::vector<Record> readIds(const std::vector<std::int64_t>& ids);
+    // Up to `limit` records that `parts` return, run one after the other, each
+    // taking up where the one before ran out; their stored keys are made in
+    // one block. None when `givesUp`, asked after each row comes, says so.
+    std::optional<std::vector<Record>> readParts(const std::vector<SqlQuery>& parts, int limit,
+                                                 const std::function<bool()>& givesUp = {});
     FilterPlan& planFor(const Condition& filter);
     // Chooses how `plan`'s pages are read from how many records match.
     void decide(FilterPlan& plan);

@@ -2,6 +2,7 @@
 // server directory: a desk working on a file never maps it, nor the TLS,
 // Kerberos and LDAP libraries it brings.
 #include "support/TempStore.h"
+#include "tools/ToolProcess.h"
 
 #include <QFile>
 #include <QProcess>
@@ -10,14 +11,7 @@
 namespace tarvik::phonesdb {
 namespace {
 
-QByteArray answerTo(QProcess& shell, const char* line)
-{
-    shell.write(line);
-    QByteArray answer;
-    while (!answer.endsWith('\n') && shell.waitForReadyRead(10000))
-        answer += shell.readAllStandardOutput();
-    return answer;
-}
+using test::answerTo;
 
 TEST(ServerLibrary, AFileDirectoryNeverLoadsIt)
 {

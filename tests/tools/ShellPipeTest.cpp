@@ -2,6 +2,7 @@
 // back only while more input is at hand, so each one arrives before the
 // next line is written.
 #include "support/TempStore.h"
+#include "tools/ToolProcess.h"
 
 #include <QProcess>
 #include <gtest/gtest.h>
@@ -28,11 +29,7 @@ TEST(ShellPipe, AnswersEachLineBeforeTheNextIsWritten)
         {"bogus\n", "error: unknown command 'bogus'\n"},
     };
     for (const auto& step : steps) {
-        shell.write(step.line);
-        QByteArray answer;
-        while (!answer.endsWith('\n') && shell.waitForReadyRead(10000))
-            answer += shell.readAllStandardOutput();
-        EXPECT_EQ(answer, QByteArray(step.answer)) << step.line;
+        EXPECT_EQ(test::answerTo(shell, step.line), QByteArray(step.answer)) << step.line;
     }
     shell.closeWriteChannel();
     EXPECT_TRUE(shell.waitForFinished(10000));

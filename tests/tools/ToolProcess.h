@@ -31,4 +31,15 @@ inline ToolRun runPhonesdb(const QStringList& arguments, const QByteArray& input
     return run;
 }
 
+// Writes `line` to a running `phonesdb shell` and returns its answer, one
+// line (empty when none came within 10 s).
+inline QByteArray answerTo(QProcess& shell, const QByteArray& line)
+{
+    shell.write(line);
+    QByteArray answer;
+    while (!answer.endsWith('\n') && shell.waitForReadyRead(10000))
+        answer += shell.readAllStandardOutput();
+    return answer;
+}
+
 }  // namespace tarvik::phonesdb::test
