@@ -2,6 +2,7 @@
 // the values assigned to its fields.
 #include "directory/TablePrivate.h"
 #include "directory/ValueConversion.h"
+#include "store/RecordChanged.h"
 
 namespace tarvik {
 
@@ -36,7 +37,14 @@ void Table::Private::post()
 
     Record written = *pending;
     if (state == TableState::Edit) {
-        store->updateFields(written, changedFields());
+        try {
+            store->updateFields(written, changedFields());
+        } catch (const RecordChanged&) {
+            // The record moved on under the edit: the edit ends and the
+            // record as it is now takes its place.
+            dropPending();
+            throw;
+        }
         // Read back: fields left alone keep what was stored, and that places
         // the record.
         if (std::optional<Record> stored = store->readById(written.id))

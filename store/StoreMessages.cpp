@@ -33,6 +33,12 @@ QString recordGone()
     return QStringLiteral("Запись не найдена в справочнике: её удалила другая программа");
 }
 
+QString changedMeanwhile()
+{
+    return QStringLiteral("Запись изменили на другом рабочем месте, пока вы её правили: "
+                          "ваши изменения не записаны, запись прочитана заново");
+}
+
 QString alreadyExists(const QString& path)
 {
     return QStringLiteral("Файл %1 уже существует; новый справочник не создан").arg(path);

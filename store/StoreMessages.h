@@ -14,6 +14,7 @@ QString malformedTable(const QString& path, const QString& detail);
 QString readOnly(const QString& path);
 QString duplicateNumber(qint64 n);
 QString recordGone();
+QString changedMeanwhile();
 QString alreadyExists(const QString& path);
 // A failed write whose rollback failed too: both are said.
 QString bothFailed(const QString& failure, const QString& rollbackFailure);

@@ -57,13 +57,17 @@ PGconn* PQconnectdbParams(const char* const* keywords, const char* const* values
     return real<PQconnectdbParams>("PQconnectdbParams")(keywords, values, expand_dbname);
 }
 void PQfinish(PGconn* conn) { real<PQfinish>("PQfinish")(conn); }
-void PQreset(PGconn* conn) { real<PQreset>("PQreset")(conn); }
 ConnStatusType PQstatus(const PGconn* conn) { return real<PQstatus>("PQstatus")(conn); }
 char* PQerrorMessage(const PGconn* conn) { return real<PQerrorMessage>("PQerrorMessage")(conn); }
+int PQsocket(const PGconn* conn) { return real<PQsocket>("PQsocket")(conn); }
 int PQbackendPID(const PGconn* conn) { return real<PQbackendPID>("PQbackendPID")(conn); }
-PQnoticeProcessor PQsetNoticeProcessor(PGconn* conn, PQnoticeProcessor proc, void* arg)
+const char* PQparameterStatus(const PGconn* conn, const char* paramName)
 {
-    return real<PQsetNoticeProcessor>("PQsetNoticeProcessor")(conn, proc, arg);
+    return real<PQparameterStatus>("PQparameterStatus")(conn, paramName);
+}
+PQnoticeReceiver PQsetNoticeReceiver(PGconn* conn, PQnoticeReceiver proc, void* arg)
+{
+    return real<PQsetNoticeReceiver>("PQsetNoticeReceiver")(conn, proc, arg);
 }
 void PQfreemem(void* ptr) { real<PQfreemem>("PQfreemem")(ptr); }
 

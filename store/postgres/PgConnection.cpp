@@ -12,6 +12,8 @@
 
 #include <memory>
 
+#include <poll.h>
+
 namespace tarvik {
 
 QString PgConnection::shownLocation(const QString& conninfo)
@@ -32,29 +34,65 @@ QString PgConnection::shownLocation(const QString& conninfo)
     return parts.isEmpty() ? QStringLiteral("(сервер по умолчанию)") : parts.join(u' ');
 }
 
-PgConnection::PgConnection(const QString& conninfo) : location_(shownLocation(conninfo))
+PgConnection::PgConnection(const QString& conninfo)
+    : conninfo_(conninfo.toUtf8()), location_(shownLocation(conninfo))
 {
-    const QByteArray info = conninfo.toUtf8();
-    // Defaults first, the given string next (it may change them), the text
-    // encoding last (the store always speaks UTF-8).
-    const char* const keywords[] = {"connect_timeout", "application_name", "dbname", "client_encoding", nullptr};
-    const char* const values[] = {"5", "tarvik", info.constData(), "UTF8", nullptr};
-    conn_ = PQconnectdbParams(keywords, values, 1);
-    if (!conn_)
-        throw PgFailure({}, pgMessage::unreachable(location_, QStringLiteral("нехватка памяти")));
-    if (PQstatus(conn_) != CONNECTION_OK)
-        fail();
-    // The server's notices (NOTICE, WARNING) are no errors; nothing of the
-    // data layer writes to the terminal.
-    PQsetNoticeProcessor(conn_, [](void*, const char*) {}, nullptr);
-    startSession();
+    connect();
 }
 
 PgConnection::~PgConnection()
 {
     if (const Error* kept = keptFailure_.pending())  // closing: no statement is left to raise it
         qWarning("%s", kept->what());
-    PQfinish(conn_);
+    discard();
+}
+
+void PgConnection::connect()
+{
+    // A string libpq cannot read is refused before libpq quotes a piece of
+    // it (a password, maybe) in its message.
+    char* parseError = nullptr;
+    PQconninfoOption* parsed = PQconninfoParse(conninfo_.constData(), &parseError);
+    PQfreemem(parseError);
+    if (!parsed)
+        throw PgFailure({}, pgMessage::unreadableConnectionString());
+    PQconninfoFree(parsed);
+
+    // Defaults first, the given string next (it may change them), the text
+    // encoding last (the store always speaks UTF-8).
+    const char* const keywords[] = {"connect_timeout", "application_name", "dbname", "client_encoding", nullptr};
+    const char* const values[] = {"5", "tarvik", conninfo_.constData(), "UTF8", nullptr};
+    conn_ = PQconnectdbParams(keywords, values, 1);
+    if (!conn_)
+        throw PgFailure({}, pgMessage::unreachable(location_, QStringLiteral("нехватка памяти")));
+    if (PQstatus(conn_) != CONNECTION_OK) {
+        const QString detail = pgMessage::connectionFault(QString::fromUtf8(PQerrorMessage(conn_)));
+        discard();
+        throw PgFailure({}, pgMessage::unreachable(location_, detail));
+    }
+    // The server's notices (NOTICE, WARNING) are no errors; nothing of the
+    // data layer writes to the terminal. An error that comes unasked is the
+    // server ending the session (FATAL), its socket closing a moment later.
+    endedByServer_ = false;
+    PQsetNoticeReceiver(
+        conn_,
+        [](void* connection, const pg_result* notice) {
+            const char* severity = PQresultErrorField(notice, PG_DIAG_SEVERITY_NONLOCALIZED);
+            if (severity && (qstrcmp(severity, "FATAL") == 0 || qstrcmp(severity, "PANIC") == 0))
+                static_cast<PgConnection*>(connection)->endedByServer_ = true;
+        },
+        this);
+    const char* hotStandby = PQparameterStatus(conn_, "in_hot_standby");
+    standby_ = hotStandby && qstrcmp(hotStandby, "on") == 0;
+    startSession();
+}
+
+void PgConnection::discard()
+{
+    if (conn_)
+        PQfinish(conn_);
+    conn_ = nullptr;
+    prepared_.clear();
 }
 
 // The session's settings go with its first statements, saving a round trip.
@@ -69,7 +107,7 @@ void PgConnection::ensureConnected()
 {
     reconnectIfBroken();
     if (setupPending_) {
-        checked(PQexec(conn_, pgSql::sessionSetup().toUtf8().constData()));
+        checked(PQexec(conn_, pgSql::sessionSetup(standby_).toUtf8().constData()));
         setupPending_ = false;
     }
 }
@@ -81,34 +119,49 @@ QByteArray PgConnection::withPendingSetup(const QString& sql, int& setupStatemen
         setupStatements = 0;
         return sql.toUtf8();
     }
-    const QString setup = pgSql::sessionSetup();
+    const QString setup = pgSql::sessionSetup(standby_);
     setupStatements = int(setup.count(u';')) + 1;
     return (setup + u';' + sql).toUtf8();
 }
 
+bool PgConnection::standing()
+{
+    if (!conn_ || PQstatus(conn_) != CONNECTION_OK)
+        return false;
+    // Reading what arrived unasked notices a session the server ended (its
+    // last message, then the closed socket, which may take a second read)
+    // before anything is sent into it. Unasked come only notifications and
+    // notices, so a few reads take all there is.
+    for (int read = 0; read < 8 && !endedByServer_; ++read) {
+        pollfd waiting{PQsocket(conn_), POLLIN, 0};
+        if (poll(&waiting, 1, 0) <= 0)
+            break;
+        if (PQconsumeInput(conn_) != 1 || PQstatus(conn_) != CONNECTION_OK)
+            return false;
+    }
+    return !endedByServer_;
+}
+
 void PgConnection::reconnectIfBroken()
 {
-    if (PQstatus(conn_) == CONNECTION_OK)
+    if (standing())
         return;
-    PQreset(conn_);
-    if (PQstatus(conn_) != CONNECTION_OK)
-        fail();
-    // The server's notices (NOTICE, WARNING) are no errors; nothing of the
-    // data layer writes to the terminal.
-    PQsetNoticeProcessor(conn_, [](void*, const char*) {}, nullptr);
-    startSession();
+    discard();
+    connect();
 }
 
 // libpq writes some messages over several lines; the store's are one line.
 void PgConnection::fail(const pg_result* result) const
 {
-    if (PQstatus(conn_) != CONNECTION_OK) {
-        throw PgFailure({}, pgMessage::unreachable(location_, QString::fromUtf8(PQerrorMessage(conn_)).simplified()));
+    if (!conn_ || PQstatus(conn_) != CONNECTION_OK) {
+        const QString detail = conn_ ? QString::fromUtf8(PQerrorMessage(conn_)) : QString();
+        throw PgFailure({}, pgMessage::unreachable(location_, pgMessage::connectionFault(detail)));
     }
     const char* state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
     const char* primary = result ? PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
+    const QByteArray sqlState(state ? state : "");
     const QString detail = primary ? QString::fromUtf8(primary) : QString::fromUtf8(PQerrorMessage(conn_)).simplified();
-    throw PgFailure(QByteArray(state ? state : ""), pgMessage::serverError(location_, detail));
+    throw PgFailure(sqlState, pgMessage::serverError(location_, pgMessage::serverFault(sqlState, detail)));
 }
 
 PgResult PgConnection::checked(pg_result* raw)
@@ -128,6 +181,11 @@ PgResult PgConnection::exec(const QString& sql)
     return checked(PQexec(conn_, sql.toUtf8().constData()));
 }
 
+PgResult PgConnection::read(const QString& sql, const std::vector<QVariant>& params)
+{
+    return onLiveSession([&] { return run(sql, params); });
+}
+
 PgResult PgConnection::run(const QString& sql, const std::vector<QVariant>& params)
 {
     keptFailure_.raise();
@@ -142,9 +200,8 @@ PgResult PgConnection::run(const QString& sql, const std::vector<QVariant>& para
 
 std::uint64_t PgConnection::notificationsArrived()
 {
-    if (PQstatus(conn_) != CONNECTION_OK)
+    if (!standing())
         return notifications_;
-    PQconsumeInput(conn_);
     // This desk's own changes are counted where they are made.
     while (PGnotify* notice = PQnotifies(conn_)) {
         if (notice->be_pid != PQbackendPID(conn_))
@@ -197,7 +254,8 @@ void PgTransaction::rollback()
 
 bool PgTransaction::alive() const
 {
-    return generation_ == connection_.generation() && PQstatus(connection_.handle()) == CONNECTION_OK;
+    return generation_ == connection_.generation() && connection_.handle() &&
+           PQstatus(connection_.handle()) == CONNECTION_OK;
 }
 
 }  // namespace tarvik

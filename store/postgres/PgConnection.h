@@ -34,10 +34,12 @@ struct PgStep {
 };
 
 // A connection to the server directory. Statements run with bound values
-// only and are prepared once on the server by their text; a connection that
-// broke is made again by the next call, which then starts a new session
-// (generation()): what the old session held, its record lock above all, is
-// gone.
+// only and are prepared once on the server by their text. A session that
+// ended (the server restarted, crashed, failed over or ended it) is noticed
+// before the next call sends anything, and that call makes a new connection
+// (generation()): nothing of the old one survives, neither its prepared
+// statements nor a pipeline left half read, and what its session held, a
+// record lock above all, is gone.
 class PgConnection {
 public:
     // Connects to the libpq URI or keyword string `conninfo`. Passwords come
@@ -60,6 +62,26 @@ public:
     PgResult exec(const QString& sql);
     // Runs `sql` with `params` bound ($1, $2, …), prepared on first use.
     PgResult run(const QString& sql, const std::vector<QVariant>& params = {});
+    // Runs a statement that only reads, as run() does; when the session
+    // ends under it, it runs once more on a new session, so that a read is
+    // refused only while the server cannot be reached.
+    PgResult read(const QString& sql, const std::vector<QVariant>& params = {});
+    // Does `work`, whose statements store nothing (reads, a lock that
+    // would die with its session), once more on a new session when the
+    // session ends under it; a server that cannot be reached is not asked
+    // twice.
+    template <typename Work>
+    auto onLiveSession(Work work) -> decltype(work())
+    {
+        const bool wasStanding = standing();
+        try {
+            return work();
+        } catch (const PgFailure&) {
+            if (!wasStanding || standing())
+                throw;
+        }
+        return work();
+    }
 
     // Runs `steps` in one round trip (libpq's pipeline), each prepared on
     // first use as run() does; their results in order. The first step that
@@ -76,19 +98,29 @@ public:
     // Counts the change notifications that have arrived, reading what the
     // socket holds without asking the server.
     std::uint64_t notificationsArrived();
+    // Whether the session runs on a hot standby, which replays the
+    // primary's changes and takes none itself.
+    bool onStandby() const { return standby_; }
 
     pg_conn* handle() const { return conn_; }
     // Raises the store's error for the connection's last failure.
     [[noreturn]] void fail(const pg_result* result = nullptr) const;
-    // Makes the connection again when it broke, and its session's settings
-    // when they are still to be made.
+    // Makes the connection again when it broke or its session ended, and
+    // its session's settings when they are still to be made.
     void ensureConnected();
+    // Whether the connection stands as far as the client can tell without
+    // asking the server: what the server sent meanwhile (its goodbye when
+    // it ended the session) is read first.
+    bool standing();
 
     // Keeps a failure that arose where it could not be raised (a rollback
     // in a destructor); the next statement raises it instead of running.
     void keepFailure(const Error& failure) { keptFailure_.keep(failure); }
 
 private:
+    void connect();
+    // Drops the connection with all it held; the next call connects anew.
+    void discard();
     void startSession();
     void reconnectIfBroken();
     // `sql` preceded by the session's settings when they are still to be
@@ -96,8 +128,11 @@ private:
     QByteArray withPendingSetup(const QString& sql, int& setupStatements);
     PgResult checked(pg_result* result);
 
-    pg_conn* conn_ = nullptr;  // Owned.
+    pg_conn* conn_ = nullptr;  // Owned; null once discarded.
+    QByteArray conninfo_;
     QString location_;
+    bool standby_ = false;
+    bool endedByServer_ = false;  // the server said it ends the session
     std::uint64_t generation_ = 0;
     std::uint64_t notifications_ = 0;
     KeptFailure keptFailure_;

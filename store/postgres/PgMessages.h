@@ -11,7 +11,14 @@ namespace pgMessage {
 QString unreachable(const QString& location, const QString& detail);
 QString serverError(const QString& location, const QString& detail);
 QString lockedElsewhere();
-QString lockLost(const QString& location);
+QString unreadableConnectionString();
+// What libpq said of a connection that failed or broke, in the clerk's
+// words (the commonest causes by name), libpq's own text after them in
+// parentheses.
+QString connectionFault(const QString& libpqMessage);
+// What the server said of a refused statement (its SQLSTATE and primary
+// message), the same way.
+QString serverFault(const QByteArray& sqlState, const QString& serverMessage);
 QString tableExists(const QString& location);
 QString libraryMissing(const QString& detail);
 }  // namespace pgMessage

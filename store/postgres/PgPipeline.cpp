@@ -2,6 +2,7 @@
 // (prepared on first use in the same trip), or a batch of SQL text.
 #include "store/postgres/PgConnection.h"
 
+#include "store/postgres/PgMessages.h"
 #include "store/postgres/PgTextParams.h"
 
 #include <libpq-fe.h>
@@ -53,10 +54,13 @@ std::vector<PgResult> PgConnection::runPipeline(const std::vector<PgStep>& steps
     // connection leaves the pipeline ready for the next call.
     std::vector<PgResult> results;
     PgResult failure;
+    bool answered = sent;
     for (const QString& preparation : preparing) {
-        PgResult result(sent ? PQgetResult(conn_) : nullptr);
+        PgResult result(answered ? PQgetResult(conn_) : nullptr);
         if (result.get())
             PQclear(PQgetResult(conn_));  // the end of this command's answer
+        else
+            answered = false;
         const bool bad = failed(result);
         if (bad && !preparation.isEmpty())
             prepared_.erase(preparation);
@@ -65,7 +69,7 @@ std::vector<PgResult> PgConnection::runPipeline(const std::vector<PgStep>& steps
         else if (preparation.isEmpty())
             results.push_back(std::move(result));
     }
-    if (sent) {
+    if (answered) {
         while (PGresult* rest = PQgetResult(conn_)) {
             const bool synced = PQresultStatus(rest) == PGRES_PIPELINE_SYNC;
             PQclear(rest);
@@ -73,8 +77,14 @@ std::vector<PgResult> PgConnection::runPipeline(const std::vector<PgStep>& steps
                 break;
         }
     }
-    PQexitPipelineMode(conn_);
-    if (failure.get() || !sent)
+    // A pipeline that could not be sent or read to its end (the session
+    // ended under it) cannot be left: the connection goes with it.
+    if (PQexitPipelineMode(conn_) != 1 || !answered || PQstatus(conn_) != CONNECTION_OK) {
+        const QString detail = pgMessage::connectionFault(QString::fromUtf8(PQerrorMessage(conn_)));
+        discard();
+        throw PgFailure({}, pgMessage::unreachable(location_, detail));
+    }
+    if (failure.get())
         fail(failure.get());
     return results;
 }

@@ -53,10 +53,10 @@ OrderedKeys& PostgresStore::sampleOf(const Condition* filter)
     const std::uint64_t counter = changeCounter();
     if (sample_ && sampleName_ == name && sampleCounter_ == counter)
         return *sample_;
-    std::vector<StoredKeys> rows = keysOf(connection_->run(whole.sql, whole.params));
+    std::vector<StoredKeys> rows = keysOf(connection_->read(whole.sql, whole.params));
     if (rows.size() > std::size_t(kExactSampleLimit)) {
         const PgQuery slices = pgSql::keySlices(filter, kSampleSlices);
-        rows = keysOf(connection_->run(slices.sql, slices.params));
+        rows = keysOf(connection_->read(slices.sql, slices.params));
     }
     sample_ = std::make_unique<OrderedKeys>(std::move(rows));
     sampleName_ = name;

@@ -326,14 +326,59 @@ std::vector<QVariant> recordValues(const Record& record)
     return values;
 }
 
-QString lockRow()
+namespace {
+
+// The records' locks live in a space of their own among the server's
+// advisory locks: the table (its oid, so that directories in other schemas
+// of the database never meet), then the id folded into 31 bits.
+QString recordLockKey(const QString& id)
 {
-    return QStringLiteral("SELECT %1 FROM phones WHERE id = $1 FOR UPDATE NOWAIT").arg(recordColumns());
+    return QStringLiteral("('phones'::regclass::oid::bigint - 2147483648)::int, (%1::bigint % 2147483648)::int").arg(id);
+}
+
+}  // namespace
+
+QString tryLockRecord()
+{
+    return QStringLiteral("SELECT pg_try_advisory_lock(%1)").arg(recordLockKey(QStringLiteral("$1")));
+}
+
+QString holdLockToCommit()
+{
+    return QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(recordLockKey(QStringLiteral("$1")));
+}
+
+QString unlockRecord()
+{
+    return QStringLiteral("SELECT pg_advisory_unlock(%1)").arg(recordLockKey(QStringLiteral("$1")));
+}
+
+QString lockedRead()
+{
+    return QStringLiteral("SELECT %1, xmin::text FROM phones WHERE id = $1").arg(recordColumns());
+}
+
+QString updateUnchanged()
+{
+    return QStringLiteral(
+               "UPDATE phones SET n = $1, fio = $2, nt = $3, ndo = $4, nko = $5, ul = $6, comment = $7, ndd = $8, "
+               "fio_key = $9, ul_key = $10 WHERE id = $11 AND xmin = $12::xid RETURNING ") +
+           recordColumns();
 }
 
 QString removeRow()
 {
-    return QStringLiteral("DELETE FROM phones WHERE id = (SELECT id FROM phones WHERE id = $1 FOR UPDATE NOWAIT)");
+    return QStringLiteral(
+               "WITH lock AS (SELECT pg_try_advisory_xact_lock(%1) AS free), "
+               "gone AS (DELETE FROM phones WHERE id = "
+               "(SELECT id FROM phones WHERE id = $1 AND (SELECT free FROM lock) FOR UPDATE NOWAIT) RETURNING id) "
+               "SELECT free, (SELECT count(*) FROM gone) FROM lock")
+        .arg(recordLockKey(QStringLiteral("$1")));
+}
+
+QString replayPosition()
+{
+    return QStringLiteral("SELECT pg_last_wal_replay_lsn()::text");
 }
 
 }  // namespace pgSql

@@ -60,22 +60,38 @@ QString count();
 QString insert();
 QString update();
 std::vector<QVariant> recordValues(const Record& record);
-// Locks the record at once or fails; yields it when it exists.
-QString lockRow();
-// Deletes a record unless another desk holds its lock.
+// A record's lock is a session-level advisory lock keyed on its id, which
+// no transaction holds open and the server drops with the session.
+// tryLockRecord() yields whether it was taken ($1 the id).
+QString tryLockRecord();
+QString unlockRecord();
+// Holds the record's lock, which this session holds already, to the end of
+// the transaction as well: the lock released in a write's transaction is
+// then free only once the write is committed and can be read.
+QString holdLockToCommit();
+// The record $1 as the lock found it, then its row version (xmin), which
+// any change of the row by anyone moves.
+QString lockedRead();
+// Updates the record as update() does, but only while its row version is
+// still $12: yields no row when it was changed or deleted meanwhile.
+QString updateUnchanged();
+// Deletes the record $1 unless another desk holds its lock; yields
+// whether the lock was free and how many rows went.
 QString removeRow();
+// Where a standby's replay of the primary stands, which moves with every
+// change it replays.
+QString replayPosition();
 
-// Transactions, and the savepoint that a write inside a held lock runs in.
+// Transactions of the writes that take more than one statement.
 QString begin();
 QString commit();
 QString rollback();
-QString savepoint();
-QString rollbackToSavepoint();
 
 // Server-side limits of every session so that no call hangs: a statement
 // that runs away and a row lock that is not granted both end in an error.
-// It also listens for the change notifications.
-QString sessionSetup();
+// It also listens for the change notifications, but on a hot standby,
+// which cannot.
+QString sessionSetup(bool standby);
 // No statement limit: for loads and checks that read the whole table.
 QString noStatementTimeout();
 QString tableExists();

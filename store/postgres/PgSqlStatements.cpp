@@ -19,23 +19,14 @@ QString rollback()
     return QStringLiteral("ROLLBACK");
 }
 
-QString savepoint()
-{
-    return QStringLiteral("SAVEPOINT write");
-}
-
-QString rollbackToSavepoint()
-{
-    return QStringLiteral("ROLLBACK TO SAVEPOINT write");
-}
-
 // A desk reads a page at a time, for which starting parallel workers costs
 // more than any page.
-QString sessionSetup()
+QString sessionSetup(bool standby)
 {
-    return QStringLiteral("SET statement_timeout = '30s'; SET lock_timeout = '5s'; "
-                          "SET plan_cache_mode = force_custom_plan; SET max_parallel_workers_per_gather = 0; "
-                          "LISTEN tarvik_phones");
+    const QString limits = QStringLiteral(
+        "SET statement_timeout = '30s'; SET lock_timeout = '5s'; "
+        "SET plan_cache_mode = force_custom_plan; SET max_parallel_workers_per_gather = 0");
+    return standby ? limits : limits + QStringLiteral("; LISTEN tarvik_phones");
 }
 
 QString noStatementTimeout()

@@ -3,11 +3,14 @@
 #include "store/postgres/PostgresStore.h"
 
 #include "store/OrderedKeys.h"
+#include "store/RecordChanged.h"
 #include "store/StoreMessages.h"
 #include "store/postgres/PgConnection.h"
 #include "store/postgres/PgMessages.h"
 #include "store/postgres/PgSchema.h"
 #include "store/postgres/PgSql.h"
+
+#include <QDateTime>
 
 #include <limits>
 
@@ -16,6 +19,8 @@ namespace {
 
 constexpr const char* kUniqueViolation = "23505";
 constexpr const char* kLockNotAvailable = "55P03";
+constexpr const char* kReadOnlyTransaction = "25006";
+constexpr std::int64_t kReplayPollMs = 500;
 
 bool lockRefused(const PgFailure& failure)
 {
@@ -50,7 +55,7 @@ PostgresStore::PostgresStore(const QString& conninfo) : connection_(std::make_un
     pgSchema::check(location(), results);
     for (const PgResult& result : results)
         connection_->raiseIfFailed(result);
-    readOnly_ = results.at(kChecks).text(0, 0) != u"t";
+    readOnly_ = results.at(kChecks).text(0, 0) != u"t" || connection_->onStandby();
 }
 
 PostgresStore::~PostgresStore() = default;
@@ -78,7 +83,7 @@ bool PostgresStore::readOnly() const
 
 std::int64_t PostgresStore::count()
 {
-    const PgResult result = connection_->run(pgSql::count());
+    const PgResult result = connection_->read(pgSql::count());
     return result.rows() == 1 ? result.int64(0, 0) : -1;
 }
 
@@ -110,14 +115,14 @@ std::vector<Record> PostgresStore::read(Order order, const Record* from, Directi
     if (limit <= 0)
         return {};
     const PgQuery query = pgSql::page(order, from, direction, filter, limit);
-    return readRows(connection_->run(query.sql, query.params));
+    return readRows(connection_->read(query.sql, query.params));
 }
 
 std::optional<Record> PostgresStore::readById(std::int64_t id)
 {
     if (std::optional<Record> known = takeJustRead(id))
         return known;
-    std::vector<Record> rows = readRows(connection_->run(pgSql::byId(), {QVariant(qint64(id))}));
+    std::vector<Record> rows = readRows(connection_->read(pgSql::byId(), {QVariant(qint64(id))}));
     if (rows.empty())
         return std::nullopt;
     return std::move(rows.front());
@@ -129,7 +134,7 @@ std::optional<Record> PostgresStore::findFirst(Order order, const Condition& mat
     if (filter)
         both.children.push_back(*filter);
     const PgQuery query = pgSql::first(order, both);
-    std::vector<Record> rows = readRows(connection_->run(query.sql, query.params));
+    std::vector<Record> rows = readRows(connection_->read(query.sql, query.params));
     if (rows.empty())
         return std::nullopt;
     return std::move(rows.front());
@@ -138,7 +143,7 @@ std::optional<Record> PostgresStore::findFirst(Order order, const Condition& mat
 bool PostgresStore::passes(std::int64_t id, const Condition& filter)
 {
     const PgQuery query = pgSql::passes(id, filter);
-    return connection_->run(query.sql, query.params).rows() > 0;
+    return connection_->read(query.sql, query.params).rows() > 0;
 }
 
 void PostgresStore::ensureWritable() const
@@ -150,30 +155,50 @@ void PostgresStore::ensureWritable() const
 void PostgresStore::lockRecord(std::int64_t id)
 {
     ensureWritable();
-    if (lock_ && !lock_->alive())
-        lock_.reset();
-    if (!lock_)
-        lock_ = std::make_unique<PgTransaction>(*connection_);
+    releaseLock();  // one record at a time
+    const QVariant key = qint64(id);
+    std::vector<PgResult> results;
     try {
-        std::vector<Record> locked = readRows(connection_->run(pgSql::lockRow(), {QVariant(qint64(id))}));
-        if (locked.empty()) {
-            lock_.reset();
-            throw Error(storeMessage::recordGone());
-        }
-        keepJustRead(std::move(locked.front()));
-    } catch (const PgFailure& failure) {
-        lock_.reset();
-        if (lockRefused(failure))
-            throw Error(pgMessage::lockedElsewhere());
-        throw;
+        results = connection_->onLiveSession([&] {
+            return connection_->runPipeline({{pgSql::tryLockRecord(), {key}}, {pgSql::lockedRead(), {key}}});
+        });
+    } catch (const PgFailure&) {
+        rethrowWriteFailure(nullptr);
     }
+    if (results.at(0).text(0, 0) != u"t")
+        throw Error(pgMessage::lockedElsewhere());
+    const PgResult& row = results.at(1);
+    if (row.rows() == 0) {
+        connection_->run(pgSql::unlockRecord(), {key});
+        throw Error(storeMessage::recordGone());
+    }
+    held_ = HeldLock{id, connection_->generation(), row.text(0, kFieldCount + 1)};
+    keepJustRead(std::move(readRows(row).front()));
 }
 
 void PostgresStore::releaseLock()
 {
-    const std::unique_ptr<PgTransaction> held = std::move(lock_);
-    if (held)
-        held->rollback();
+    const std::optional<HeldLock> held = std::exchange(held_, std::nullopt);
+    // A lock whose session ended went with it.
+    if (held && held->session == connection_->generation() && connection_->standing())
+        connection_->run(pgSql::unlockRecord(), {QVariant(qint64(held->id))});
+}
+
+// The session the edit's lock was taken on ended: the lock is taken again
+// before anything is written, so that a desk editing the record now is not
+// overruled. The version check of the write then tells whether the record
+// changed while no lock was held.
+void PostgresStore::lockAgainOnNewSession()
+{
+    connection_->ensureConnected();
+    if (held_->session == connection_->generation())
+        return;
+    const bool taken = connection_->onLiveSession([&] {
+        return connection_->run(pgSql::tryLockRecord(), {QVariant(qint64(held_->id))}).text(0, 0) == u"t";
+    });
+    if (!taken)
+        throw Error(pgMessage::lockedElsewhere());
+    held_->session = connection_->generation();
 }
 
 void PostgresStore::rethrowWriteFailure(const Record* record)
@@ -185,69 +210,93 @@ void PostgresStore::rethrowWriteFailure(const Record* record)
             throw Error(storeMessage::duplicateNumber((*record)[FieldId::N].toLongLong()));
         if (lockRefused(failure))
             throw Error(pgMessage::lockedElsewhere());
+        if (failure.sqlState() == kReadOnlyTransaction)
+            throw Error(storeMessage::readOnly(location()));
         throw;
     }
 }
 
-// Runs one write: alone when no lock is held, otherwise inside the lock's
-// transaction, which it commits in the same round trip. A refused duplicate number keeps the
-// lock (the write ran in a savepoint) so that the edit can be corrected.
-PgResult PostgresStore::write(const QString& sql, const std::vector<QVariant>& params, const Record* record)
-{
-    ensureWritable();
-    if (!lock_) {
-        try {
-            PgResult result = connection_->run(sql, params);
-            ++ownWrites_;
-            return result;
-        } catch (const PgFailure&) {
-            rethrowWriteFailure(record);
-        }
-    }
-    if (!lock_->alive()) {
-        lock_.reset();
-        throw Error(pgMessage::lockLost(location()));
-    }
-    std::vector<PgResult> results;
-    try {
-        // The savepoint, the write and the commit go in one round trip; a
-        // write that fails leaves the commit unrun.
-        results = connection_->runPipeline({{pgSql::savepoint(), {}}, {sql, params}, {pgSql::commit(), {}}});
-    } catch (const PgFailure& failure) {
-        if (failure.sqlState() == kUniqueViolation && record && lock_->alive())
-            connection_->exec(pgSql::rollbackToSavepoint());
-        else
-            lock_.reset();
-        rethrowWriteFailure(record);
-    }
-    const std::unique_ptr<PgTransaction> ended = std::move(lock_);
-    ended->committedBy(results.at(2));
-    PgResult result = std::move(results.at(1));
-    if (result.affected() > 0)
-        ++ownWrites_;
-    return result;
-}
-
 std::int64_t PostgresStore::insert(const Record& record)
 {
-    const PgResult result = write(pgSql::insert(), pgSql::recordValues(record), &record);
-    return result.int64(0, 0);
+    ensureWritable();
+    try {
+        const PgResult result = connection_->run(pgSql::insert(), pgSql::recordValues(record));
+        ++ownWrites_;
+        return result.int64(0, 0);
+    } catch (const PgFailure&) {
+        rethrowWriteFailure(&record);
+    }
 }
 
 void PostgresStore::update(const Record& record)
 {
+    ensureWritable();
     std::vector<QVariant> values = pgSql::recordValues(record);
     values.push_back(qint64(record.id));
-    std::vector<Record> written = readRows(write(pgSql::update(), values, &record));
-    if (written.empty())
-        throw Error(storeMessage::recordGone());
+    std::vector<PgResult> results;
+    try {
+        if (!held_ || held_->id != record.id) {
+            // No edit of this record read it: the record is written as it is.
+            results.push_back(connection_->run(pgSql::update(), values));
+        } else {
+            lockAgainOnNewSession();
+            values.push_back(held_->version);
+            // The write and the release go in one round trip and one
+            // transaction, the lock held to its commit; a write that fails
+            // leaves the lock held, so that the edit can be corrected.
+            const QVariant key = qint64(record.id);
+            results = connection_->runPipeline({{pgSql::holdLockToCommit(), {key}},
+                                                {pgSql::updateUnchanged(), values},
+                                                {pgSql::unlockRecord(), {key}}});
+            results.erase(results.begin());
+            held_.reset();
+        }
+    } catch (const PgFailure&) {
+        rethrowWriteFailure(&record);
+    }
+    std::vector<Record> written = readRows(results.front());
+    if (written.empty()) {
+        settleUnchangedUpdate(record);
+        return;
+    }
+    ++ownWrites_;
     keepJustRead(std::move(written.front()));
+}
+
+// The version check wrote nothing: the record was deleted or changed since
+// the edit read it, unless what is stored is already what this edit wrote
+// (its first post was stored, but the session ended before the answer came).
+void PostgresStore::settleUnchangedUpdate(const Record& record)
+{
+    std::vector<Record> stored = readRows(connection_->read(pgSql::byId(), {QVariant(qint64(record.id))}));
+    if (stored.empty())
+        throw RecordChanged(storeMessage::recordGone());
+    if (pgSql::recordValues(stored.front()) != pgSql::recordValues(record))
+        throw RecordChanged(storeMessage::changedMeanwhile());
+    keepJustRead(std::move(stored.front()));
 }
 
 void PostgresStore::remove(std::int64_t id)
 {
+    ensureWritable();
+    const QVariant key = qint64(id);
+    std::vector<PgStep> steps = {{pgSql::removeRow(), {key}}};
+    const bool holding = held_ && held_->id == id && held_->session == connection_->generation();
+    if (holding)
+        steps.push_back({pgSql::unlockRecord(), {key}});
+    std::vector<PgResult> results;
+    try {
+        results = connection_->runPipeline(steps);
+    } catch (const PgFailure&) {
+        rethrowWriteFailure(nullptr);
+    }
+    if (held_ && held_->id == id)
+        held_.reset();
     // A record that another desk removed first is gone all the same.
-    write(pgSql::removeRow(), {QVariant(qint64(id))}, nullptr);
+    if (results.at(0).text(0, 0) != u"t")
+        throw Error(pgMessage::lockedElsewhere());
+    if (results.at(0).int64(0, 1) > 0)
+        ++ownWrites_;
 }
 
 // A record just read under this desk's lock, or just written by it, is
@@ -270,8 +319,34 @@ std::optional<Record> PostgresStore::takeJustRead(std::int64_t id)
 
 std::uint64_t PostgresStore::changeCounter()
 {
+    // A browsing desk whose session ended makes a new one here, at its clock
+    // tick; while the server cannot be reached it shows what it has.
+    if (!connection_->standing()) {
+        try {
+            connection_->ensureConnected();
+        } catch (const Error&) {
+        }
+    }
     // A new session may have missed notifications, so it counts as a change.
-    return connection_->notificationsArrived() + ownWrites_ + (connection_->generation() << 40);
+    return connection_->notificationsArrived() + ownWrites_ + replayedChanges() + (connection_->generation() << 40);
+}
+
+// A standby announces nothing: its replay position is asked for, at most
+// twice a second however often the counter is read.
+std::uint64_t PostgresStore::replayedChanges()
+{
+    if (!connection_->onStandby() || !connection_->standing())
+        return replayMoves_;
+    const std::int64_t now = QDateTime::currentMSecsSinceEpoch();
+    if (now - replayAskedAt_ < kReplayPollMs && now >= replayAskedAt_)
+        return replayMoves_;
+    replayAskedAt_ = now;
+    const QString position = connection_->read(pgSql::replayPosition()).text(0, 0);
+    if (position != replayedTo_) {
+        replayedTo_ = position;
+        ++replayMoves_;
+    }
+    return replayMoves_;
 }
 
 }  // namespace tarvik

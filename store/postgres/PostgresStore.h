@@ -14,15 +14,19 @@ namespace tarvik {
 class OrderedKeys;
 class PgConnection;
 class PgResult;
-class PgTransaction;
 
 // The directory table on a PostgreSQL server that several desks share.
 // Orders are read by keyset on row values through their indexes, one round
-// trip a page. The record lock is that record's row lock, taken at once or
-// refused (FOR UPDATE NOWAIT) and held in a transaction until the write,
-// release or the end of the connection, so desks editing different records
-// never wait. Every change on the server is announced to every desk
-// (LISTEN/NOTIFY), which the change counter reads without asking the server.
+// trip a page. The record lock is a session-level advisory lock on the
+// record, taken at once or refused, held without an open transaction (the
+// desk's session stays idle while the clerk types, so maintenance and
+// VACUUM never wait behind it) until the write, the release or the end of
+// the session. The write is one short transaction that stores the change
+// only while the row is still the version the edit read; a desk whose
+// session ended takes the lock again on its new session first. Every change
+// on the server is announced to every desk (LISTEN/NOTIFY), which the change
+// counter reads without asking the server; a desk on a hot standby, which
+// cannot listen, follows the standby's replay instead.
 class PostgresStore final : public Store {
 public:
     // Connects to the server that `conninfo` names and checks the table
@@ -52,18 +56,32 @@ public:
     std::optional<Record> recordNear(Order order, double fraction, const Condition* filter) override;
 
 private:
+    // The record lock this desk holds: which record, on which session, and
+    // the row version its edit read.
+    struct HeldLock {
+        std::int64_t id = 0;
+        std::uint64_t session = 0;
+        QString version;
+    };
+
     std::vector<Record> readRows(const PgResult& result) const;
     void ensureWritable() const;
-    PgResult write(const QString& sql, const std::vector<QVariant>& params, const Record* record);
+    void lockAgainOnNewSession();
+    void settleUnchangedUpdate(const Record& record);
+    std::uint64_t replayedChanges();
     [[noreturn]] void rethrowWriteFailure(const Record* record);
     OrderedKeys& sampleOf(const Condition* filter);
     void keepJustRead(Record record);
     std::optional<Record> takeJustRead(std::int64_t id);
 
     std::unique_ptr<PgConnection> connection_;
-    std::unique_ptr<PgTransaction> lock_;  // the held record lock, if any
+    std::optional<HeldLock> held_;
     bool readOnly_ = false;
     std::uint64_t ownWrites_ = 0;
+    // On a standby: the replay position last seen, when, and how often it moved.
+    QString replayedTo_;
+    std::int64_t replayAskedAt_ = 0;
+    std::uint64_t replayMoves_ = 0;
     // The record last read under this desk's lock or written by it, and
     // how many statements the connection had sent then.
     std::optional<Record> justRead_;

@@ -1,9 +1,10 @@
 // What only the server store does: how a location names a server, record
-// locks between desks, changes announced to every desk, lost connections,
+// locks between desks, changes announced to every desk,
 // the structure check and messages that never show a password.
 #include "support/EngineStore.h"
 #include "StoreFixture.h"
 #include "store/StoreName.h"
+#include "store/postgres/PgMessages.h"
 
 #include <QElapsedTimer>
 #include <QThread>
@@ -45,6 +46,34 @@ TEST(StoreName, AShownServerLocationNeverHoldsThePassword)
         EXPECT_TRUE(shown.contains(QStringLiteral("dbname=tarvik"))) << shown.toStdString();
     }
     EXPECT_EQ(shownLocation(QStringLiteral("/data/phones.sqlite")), QStringLiteral("/data/phones.sqlite"));
+}
+
+// What the server or libpq says reaches the clerk as a Russian sentence,
+// their own text after it in parentheses for the administrator.
+TEST(ServerMessages, ServerFailuresAreToldInRussianWithTheServersOwnText)
+{
+    const struct {
+        const char* state;  // empty: a connection that failed or broke
+        const char* own;
+        const char* said;
+    } cases[] = {
+        {"55P03", "canceling statement due to lock timeout", "запись или таблица занята другим сеансом"},
+        {"42501", "permission denied for table phones_count", "нет прав на это действие"},
+        {"57P01", "terminating connection due to administrator command", "сеанс завершён сервером"},
+        {"25006", "cannot execute UPDATE in a read-only transaction", "сервер не принимает изменений"},
+        {"XX000", "something new", "сервер отказал в действии"},
+        {"", "connection to server on socket \"/run/x/.s.PGSQL.5432\" failed: No such file or directory",
+         "сервер не запущен или недоступен"},
+        {"", "server closed the connection unexpectedly", "связь с сервером прервалась"},
+        {"", "FATAL:  password authentication failed for user \"clerk\"", "вход не разрешён"},
+        {"", "FATAL:  the database system is starting up", "сервер запускается"},
+    };
+    for (const auto& c : cases) {
+        const QString own = QString::fromUtf8(c.own);
+        const QString said = *c.state ? pgMessage::serverFault(c.state, own) : pgMessage::connectionFault(own);
+        EXPECT_TRUE(said.startsWith(QString::fromUtf8(c.said))) << said.toStdString();
+        EXPECT_TRUE(said.endsWith(QStringLiteral("(%1)").arg(own.simplified()))) << said.toStdString();
+    }
 }
 
 class ServerStore : public ::testing::Test {
@@ -105,22 +134,6 @@ TEST_F(ServerStore, AnotherDesksChangeMovesTheCounterWithinASecond)
         QThread::msleep(5);
     EXPECT_NE(desk_->changeCounter(), before);
     EXPECT_EQ(desk_->count(), 2);
-}
-
-TEST_F(ServerStore, ALockLostWithTheConnectionRefusesThePostAndTheNextCallReconnects)
-{
-    desk_->lockRecord(1);
-    Record first = *desk_->readById(1);
-    PgConnection(testServer()).exec(QStringLiteral(
-        "SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
-        "WHERE application_name = 'tarvik' AND state = 'idle in transaction'"));
-    first[FieldId::FIO] = QStringLiteral("БЕЗ БЛОКИРОВКИ");
-    const QString failure = errorOf([&] { desk_->update(first); });
-    EXPECT_TRUE(failure.startsWith(QStringLiteral("Нет связи с сервером справочника")) ||
-                failure.contains(QStringLiteral("блокировка записи утрачена")))
-        << failure.toStdString();
-    EXPECT_EQ(desk_->readById(1)->values[int(FieldId::FIO)], QVariant(QStringLiteral("ИВАНОВ")));
-    EXPECT_EQ(other_->readById(1)->values[int(FieldId::FIO)], QVariant(QStringLiteral("ИВАНОВ")));
 }
 
 TEST_F(ServerStore, OpeningChecksTheStructureWithTheFileStoresMessages)

@@ -98,6 +98,31 @@ TEST(CommandLine, FailedWorkExitsWithStatusOneAndOneLine)
     EXPECT_EQ(store.open()->count(), 0);
 }
 
+// Whatever fails with a server's connection string (no server there, a
+// string libpq cannot read), nothing the tool prints holds its password.
+TEST(CommandLine, NoFailurePrintsThePasswordOfAConnectionString)
+{
+    const QStringList locations = {
+        QStringLiteral("postgresql://clerk:Secret42@/phones?host=/nonexistent"),
+        QStringLiteral("host=/nonexistent password=Secret42 dbname=phones"),
+        QStringLiteral("postgresql://clerk:Secret42@db:port/phones"),
+        QStringLiteral("host=/nonexistent password='Secret42 dbname=phones"),
+        QStringLiteral("postgresql://clerk@/phones?host=/nonexistent&password=Secret42&sslmode=nonsense"),
+    };
+    for (const QString& location : locations) {
+        SCOPED_TRACE(location.toStdString());
+        for (const QStringList& arguments :
+             {QStringList{"shell", "--db", location}, QStringList{"export", "--db", location},
+              QStringList{"check", "--db", location}, QStringList{"create", "--db", location}}) {
+            const ToolRun run = runPhonesdb(arguments, "open\ncount\n");
+            EXPECT_EQ(run.exitCode, 1) << arguments.front().toStdString();
+            EXPECT_FALSE(run.out.contains("Secret42")) << run.out.toStdString();
+            EXPECT_FALSE(run.err.contains("Secret42")) << run.err.toStdString();
+            EXPECT_FALSE(run.err.isEmpty());
+        }
+    }
+}
+
 TEST(CommandLine, WithoutDbUsesTheDatabasePhones)
 {
     TempStore store;

@@ -180,7 +180,7 @@ private:
     QProcess server_;
 };
 
-TEST(ServerRestart, TheNextCommandReconnectsAndNothingCommittedIsLost)
+TEST(ServerRestart, TheNextCommandReconnectsAndStoresTheEditThatOutlivedItsSession)
 {
     SKIP_WITHOUT_SERVER(Engine::Server);
     const OwnServer server;
@@ -201,18 +201,28 @@ TEST(ServerRestart, TheNextCommandReconnectsAndNothingCommittedIsLost)
     ASSERT_EQ(desk.ask(QStringLiteral("set\tComment\tбез блокировки")), u"ok");
     restartServer();
 
-    // The edit's lock went with the old connection: its post is refused.
-    const QString post = desk.ask(QStringLiteral("post"));
-    EXPECT_TRUE(post.startsWith(QStringLiteral("error: Нет связи с сервером справочника")) ||
-                post.contains(QStringLiteral("блокировка записи утрачена")))
-        << post.toStdString();
-    desk.ask(QStringLiteral("cancel"));
-    QString count;
-    for (int attempt = 0; attempt < 2 && !count.startsWith(u'5'); ++attempt)
-        count = desk.ask(QStringLiteral("count"));
-    EXPECT_EQ(count, u"50");
+    // The edit's lock went with the old session: the post takes it again on
+    // a new one and, the record being as the edit read it, stores the change.
+    EXPECT_EQ(desk.ask(QStringLiteral("post")), u"ok");
+    EXPECT_EQ(desk.ask(QStringLiteral("count")), u"50");
     EXPECT_EQ(desk.ask(QStringLiteral("first")), u"ok");
-    EXPECT_EQ(desk.ask(QStringLiteral("get\tComment")), QStringLiteral("записано"));
+    EXPECT_EQ(desk.ask(QStringLiteral("get\tComment")), QStringLiteral("без блокировки"));
+
+    // Another desk changed the record while the edit had no session: the
+    // post is refused, nothing is overwritten, and the record is read afresh.
+    ASSERT_EQ(desk.ask(QStringLiteral("edit")), u"ok");
+    ASSERT_EQ(desk.ask(QStringLiteral("set\tComment\tустарело")), u"ok");
+    restartServer();
+    Desk other(server.conninfo);
+    ASSERT_EQ(other.ask(QStringLiteral("open")), u"ok");
+    ASSERT_EQ(other.ask(QStringLiteral("edit")), u"ok");
+    ASSERT_EQ(other.ask(QStringLiteral("set\tComment\tдругой стол")), u"ok");
+    ASSERT_EQ(other.ask(QStringLiteral("post")), u"ok");
+    EXPECT_EQ(desk.ask(QStringLiteral("post")),
+              QStringLiteral("error: Запись изменили на другом рабочем месте, пока вы её правили: "
+                             "ваши изменения не записаны, запись прочитана заново"));
+    EXPECT_EQ(desk.ask(QStringLiteral("state")), u"browse");
+    EXPECT_EQ(desk.ask(QStringLiteral("get\tComment")), QStringLiteral("другой стол"));
 }
 
 }  // namespace

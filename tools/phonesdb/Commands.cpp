@@ -43,7 +43,7 @@ int runShell(const QString& path)
     shell.run(in);
     out.flush();
     if (shell.openFailed()) {
-        printTo(stderr, QStringLiteral("phonesdb: %1: справочник не открылся\n").arg(path));
+        printTo(stderr, QStringLiteral("phonesdb: %1: справочник не открылся\n").arg(shownLocation(path)));
         return kFailed;
     }
     if (shell.changePending()) {
