@@ -1,0 +1,181 @@
+"""Reads the program's main window through AT-SPI, as a screen reader does.
+
+Run by tests/a11y/read-main-window inside a session of its own with the
+accessibility bus and a virtual display; starts the program given as the only
+argument and ends it when done; with --tree it also prints every control
+shown but the grid's cells. Prints what it read; exits 1 when a control is
+shown without a name, when the grid does not read as a table of its records,
+or when a move in the grid is not told.
+"""
+
+import subprocess
+import sys
+import time
+
+import gi
+
+gi.require_version("Atspi", "2.0")
+from gi.repository import Atspi, GLib  # noqa: E402
+
+TITLE = "Телефонный справочник Тальминска 2006"
+COLUMN_TITLES = ["Телефон", "Фамилия И О \\ Организация", "Адрес", "Дом", "Квартира"]
+# Parts that only hold or frame others: a screen reader passes over them.
+FRAMES = {"filler", "panel", "separator", "frame", "scroll pane", "viewport"}
+# Parts whose name is the text they show: showing none, there is nothing to read.
+SHOWS_TEXT = {"label", "table cell", "list item"}
+XK_DOWN = 0xFF54
+XK_END = 0xFF57
+
+
+def pump(seconds):
+    """Lets the bus deliver events for a while."""
+    context = GLib.MainContext.default()
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        while context.iteration(False):
+            pass
+        time.sleep(0.02)
+
+
+def wait_for(find, seconds, what):
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        found = find()
+        if found:
+            return found
+        pump(0.2)
+    sys.exit(f"{what}: not found within {seconds} s")
+
+
+def children(node):
+    for i in range(node.get_child_count()):
+        child = node.get_child_at_index(i)
+        if child is not None:
+            yield child
+
+
+def main_window():
+    desktop = Atspi.get_desktop(0)
+    for app in children(desktop):
+        for window in children(app):
+            if window.get_name() == TITLE:
+                return window
+    return None
+
+
+def shown(node):
+    return node.get_state_set().contains(Atspi.StateType.VISIBLE)
+
+
+def describe(node):
+    name = (node.get_name() or "").strip()
+    return node.get_role_name() + (f" «{name}»" if name else "")
+
+
+def unnamed_under(node, path, found, tree=False):
+    if not shown(node):
+        return
+    role = node.get_role_name()
+    here = f"{path} / {describe(node)}"
+    if tree and role != "table cell":
+        print("  " * here.count(" / "), describe(node))
+    if not (node.get_name() or "").strip() and role not in FRAMES and role not in SHOWS_TEXT:
+        found.append(here)
+    for child in children(node):
+        unnamed_under(child, here, found, tree)
+
+
+def find(node, wanted):
+    if wanted(node):
+        return node
+    for child in children(node):
+        hit = find(child, wanted)
+        if hit is not None:
+            return hit
+    return None
+
+
+class Told:
+    """Keeps the focus events the program sends."""
+
+    def __init__(self):
+        self.events = []
+        self.listener = Atspi.EventListener.new(self.heard)
+        self.listener.register("object:state-changed:focused")
+
+    def heard(self, event):
+        if event.detail1:
+            self.events.append((event.source.get_role_name(), event.source.get_name()))
+
+    def focused_cells(self):
+        return [name for role, name in self.events if role == "table cell"]
+
+
+def check_grid(window, problems):
+    grid = find(window, lambda n: n.get_role_name() == "table")
+    if grid is None:
+        problems.append("the grid is not read as a table")
+        return
+    rows = Atspi.Table.get_n_rows(grid)
+    columns = Atspi.Table.get_n_columns(grid)
+    titles = [Atspi.Table.get_column_header(grid, c).get_name() for c in range(columns)]
+    print(f"grid: {describe(grid)}, {rows} rows, {columns} columns; {grid.get_description()}")
+    print("  column headers:", " | ".join(titles))
+    if titles != COLUMN_TITLES:
+        problems.append(f"column headers read {titles}")
+    if rows == 0:
+        problems.append("the grid shows no rows")
+        return
+    for r in range(min(rows, 3)):
+        print("  row", r, ":", " | ".join(Atspi.Table.get_accessible_at(grid, r, c).get_name() for c in range(columns)))
+    if "Записей: 40" not in (grid.get_description() or ""):
+        problems.append("the grid does not tell how many records there are")
+
+    def current():
+        selected = Atspi.Table.get_selected_rows(grid)
+        if len(selected) != 1:
+            return None
+        return Atspi.Table.get_accessible_at(grid, selected[0], 0).get_name()
+
+    told = Told()
+    Atspi.Component.grab_focus(grid)
+    pump(1)
+    for key in (XK_DOWN, XK_DOWN, XK_END):
+        before = current()
+        told.events.clear()
+        Atspi.generate_keyboard_event(key, None, Atspi.KeySynthType.SYM)
+        pump(1)
+        after = current()
+        cells = told.focused_cells()
+        print(f"  key {key:#x}: current {before} -> {after}; told {cells}")
+        if after is None or after == before:
+            problems.append(f"key {key:#x} did not move the selected row ({before} -> {after})")
+        elif not cells or cells[-1] != after:
+            problems.append(f"key {key:#x}: the new current record {after} was not told (told {cells})")
+
+
+def main():
+    program = subprocess.Popen([sys.argv[1]])
+    try:
+        window = wait_for(main_window, 60, "the main window on the accessibility bus")
+        pump(1)
+        problems = []
+        unnamed = []
+        unnamed_under(window, "", unnamed, "--tree" in sys.argv)
+        print(f"main window: {describe(window)}")
+        for path in unnamed:
+            print("  unnamed:", path)
+        problems += [f"unnamed: {path}" for path in unnamed]
+        check_grid(window, problems)
+    finally:
+        program.terminate()
+        program.wait(30)
+    if problems:
+        print(f"{len(problems)} problem(s):", *problems, sep="\n  ")
+        return 1
+    print("every control is named; the grid reads and tells its moves")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
