@@ -58,12 +58,8 @@ public:
 
     bool isValid() const override
     {
-        if (!grid_ || column_ >= grid_->columnCount())
-            return false;
-        if (row_ < 0)
-            return true;
         const Table* table = openTableOf(grid_);
-        return table && row_ < table->WindowRowCount();
+        return table && column_ < grid_->columnCount() && row_ < table->WindowRowCount();
     }
     QObject* object() const override { return nullptr; }
     QWindow* window() const override

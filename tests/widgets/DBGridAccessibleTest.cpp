@@ -271,12 +271,16 @@ TEST_F(GridAccessibleTest, TheDescriptionTellsHowManyRecordsThereAre)
          QStringLiteral("Включён отбор. Записей в базе данных: 60")},
         {"closed", [&] { table.Close(); }, QString()},
     };
+    QAccessibleInterface* title = gridInterface()->child(0);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         c.arrange();
         EXPECT_EQ(gridInterface()->text(QAccessible::Description), c.description);
     }
-    // A closed table has no rows and no columns to read.
+    // A closed table has no rows and no columns to read, not even the
+    // titles a screen reader kept.
+    EXPECT_FALSE(title->isValid());
+    EXPECT_EQ(title->text(QAccessible::Name), QString());
     EXPECT_EQ(tableInterface()->rowCount(), 0);
     EXPECT_EQ(gridInterface()->childCount(), 0);
     EXPECT_EQ(tableInterface()->cellAt(0, 0), nullptr);
