@@ -1,11 +1,12 @@
 """Reads the program's main window through AT-SPI, as a screen reader does.
 
 Run by tests/a11y/read-main-window inside a session of its own with the
-accessibility bus and a virtual display; starts the program given as the only
+accessibility bus and a virtual display; starts the program given as the first
 argument and ends it when done; with --tree it also prints every control
 shown but the grid's cells. Prints what it read; exits 1 when a control is
 shown without a name, when the grid does not read as a table of its records,
-or when a move in the grid is not told.
+when a move in the grid is not told, or when a message box is not read as
+an alert with its text.
 """
 
 import subprocess
@@ -25,6 +26,10 @@ FRAMES = {"filler", "panel", "separator", "frame", "scroll pane", "viewport"}
 SHOWS_TEXT = {"label", "table cell", "list item"}
 XK_DOWN = 0xFF54
 XK_END = 0xFF57
+XK_RETURN = 0xFF0D
+# A point of the main window's free area, from its client area's corner:
+# between the first/last buttons and the search frame.
+FREE_AREA = (150, 70)
 
 
 def pump(seconds):
@@ -95,6 +100,13 @@ def find(node, wanted):
     return None
 
 
+def every(node, role):
+    if node.get_role_name() == role:
+        yield node
+    for child in children(node):
+        yield from every(child, role)
+
+
 class Told:
     """Keeps the focus events the program sends."""
 
@@ -154,6 +166,31 @@ def check_grid(window, problems):
             problems.append(f"key {key:#x}: the new current record {after} was not told (told {cells})")
 
 
+def check_message_box(window, problems):
+    """A double click on the free area shows a message box: it must be read as an alert with its text."""
+    app = window.get_parent()
+    client = find(window, lambda n: n.get_role_name() == "filler")
+    corner = Atspi.Component.get_extents(client, Atspi.CoordType.SCREEN)
+    Atspi.generate_mouse_event(corner.x + FREE_AREA[0], corner.y + FREE_AREA[1], "b1d")
+    end = time.monotonic() + 10
+    alert = None
+    while alert is None and time.monotonic() < end:
+        pump(0.2)
+        alert = next((w for w in children(app) if w.get_role_name() == "alert" and shown(w)), None)
+    if alert is None:
+        problems.append("the message box was not read as an alert")
+        return
+    texts = [label.get_name() for label in every(alert, "label")]
+    print(f"message box: {describe(alert)}; description «{alert.get_description()}»; labels {texts}")
+    if alert.get_description() != "Не балуйся..." or "Не балуйся..." not in texts:
+        problems.append("the message box's text is not read")
+    unnamed = []
+    unnamed_under(alert, "", unnamed)
+    problems += [f"unnamed in the message box: {path}" for path in unnamed]
+    Atspi.generate_keyboard_event(XK_RETURN, None, Atspi.KeySynthType.SYM)
+    pump(1)
+
+
 def main():
     program = subprocess.Popen([sys.argv[1]])
     try:
@@ -167,13 +204,14 @@ def main():
             print("  unnamed:", path)
         problems += [f"unnamed: {path}" for path in unnamed]
         check_grid(window, problems)
+        check_message_box(window, problems)
     finally:
         program.terminate()
         program.wait(30)
     if problems:
         print(f"{len(problems)} problem(s):", *problems, sep="\n  ")
         return 1
-    print("every control is named; the grid reads and tells its moves")
+    print("every control is named; the grid reads and tells its moves; the message box is an alert")
     return 0
 
 
