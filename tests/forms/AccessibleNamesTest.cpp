@@ -192,6 +192,7 @@ TEST_F(AccessibleNamesTest, MessageBoxesAreAlertsThatCarryTheirText)
         {"grid's confirmation", [] { ConfirmDelete(QStringLiteral("Delete record?")); },
          QStringLiteral("Delete record?")},
         {"error box", [] { ShowErrorBox(QStringLiteral("Table1: Нет записи")); }, QStringLiteral("Table1: Нет записи.")},
+        {"start-up failure", [] { ShowApplicationError(QStringLiteral("Нет файла")); }, QStringLiteral("Нет файла")},
     };
     for (const Box& box : shownBoxes) {
         SCOPED_TRACE(box.what);
@@ -218,6 +219,29 @@ TEST_F(AccessibleNamesTest, MessageBoxesAreAlertsThatCarryTheirText)
         EXPECT_EQ(description, box.text);
         EXPECT_EQ(unnamed, QStringList());
     }
+}
+
+TEST_F(AccessibleNamesTest, TheInputBoxLineIsNamedByItsPrompt)
+{
+    setBoxAnswerer({});
+    QString lineName;
+    QStringList unnamed;
+    QTimer::singleShot(0, [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        auto* line = dialog ? dialog->findChild<QLineEdit*>() : nullptr;
+        if (!line) {
+            ADD_FAILURE() << "no input box is open";
+            if (dialog)
+                dialog->close();
+            return;
+        }
+        lineName = nameOf(line);
+        unnamed = unnamedIn(dialog);
+        dialog->close();
+    });
+    InputBox(QStringLiteral("Поиск по Фамилии\\Организации"), QStringLiteral("Введите фамилию"), QString());
+    EXPECT_EQ(lineName, QStringLiteral("Введите фамилию"));
+    EXPECT_EQ(unnamed, QStringList());
 }
 
 }  // namespace
