@@ -7,7 +7,6 @@
 #include "platform/Application.h"
 #include "widgets/DBGrid.h"
 
-#include <QScrollBar>
 #include <QWindow>
 
 namespace tarvik {
