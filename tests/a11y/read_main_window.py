@@ -5,7 +5,8 @@ accessibility bus and a virtual display; starts the program given as the first
 argument and ends it when done; with --tree it also prints every control
 shown but the grid's cells. Prints what it read; exits 1 when a control is
 shown without a name, when the grid does not read as a table of its records,
-when a move in the grid is not told, or when a message box is not read as
+when a move in the grid or a lookup from the search box is not told, or
+when a message box is not read as
 an alert with its text.
 """
 
@@ -108,19 +109,20 @@ def every(node, role):
 
 
 class Told:
-    """Keeps the focus events the program sends."""
+    """Keeps the cells the program says became focused or selected."""
 
     def __init__(self):
         self.events = []
         self.listener = Atspi.EventListener.new(self.heard)
         self.listener.register("object:state-changed:focused")
+        self.listener.register("object:state-changed:selected")
 
     def heard(self, event):
-        if event.detail1:
-            self.events.append((event.source.get_role_name(), event.source.get_name()))
+        if event.detail1 and event.source.get_role_name() == "table cell":
+            self.events.append((event.type.rsplit(":", 1)[-1], event.source.get_name()))
 
-    def focused_cells(self):
-        return [name for role, name in self.events if role == "table cell"]
+    def cells(self, change):
+        return [name for kind, name in self.events if kind == change]
 
 
 def check_grid(window, problems):
@@ -140,6 +142,7 @@ def check_grid(window, problems):
         return
     for r in range(min(rows, 3)):
         print("  row", r, ":", " | ".join(Atspi.Table.get_accessible_at(grid, r, c).get_name() for c in range(columns)))
+    number = Atspi.Table.get_accessible_at(grid, 0, 0).get_name()  # the first record's, looked up below
     if "Записей: 40" not in (grid.get_description() or ""):
         problems.append("the grid does not tell how many records there are")
 
@@ -158,12 +161,30 @@ def check_grid(window, problems):
         Atspi.generate_keyboard_event(key, None, Atspi.KeySynthType.SYM)
         pump(1)
         after = current()
-        cells = told.focused_cells()
+        cells = told.cells("focused")
         print(f"  key {key:#x}: current {before} -> {after}; told {cells}")
         if after is None or after == before:
             problems.append(f"key {key:#x} did not move the selected row ({before} -> {after})")
         elif not cells or cells[-1] != after:
             problems.append(f"key {key:#x}: the new current record {after} was not told (told {cells})")
+
+    # Typing a number into the search box looks it up: the focus stays in
+    # the box, and the record found is told as selected.
+    search = find(window, lambda n: n.get_role_name() == "text" and n.get_name() == "Поиск")
+    Atspi.Component.grab_focus(search)
+    pump(1)
+    before = current()
+    told.events.clear()
+    for digit in number:
+        Atspi.generate_keyboard_event(ord(digit), None, Atspi.KeySynthType.SYM)
+    pump(1)
+    after = current()
+    cells = told.cells("selected")
+    print(f"  {number} typed into the search box: current {before} -> {after}; told {cells}")
+    if after != number:
+        problems.append(f"typing {number} into the search box did not find it ({before} -> {after})")
+    elif not cells or cells[-1] != after:
+        problems.append(f"the record the search found, {after}, was not told (told {cells})")
 
 
 def check_message_box(window, problems):
