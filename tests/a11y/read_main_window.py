@@ -5,9 +5,8 @@ accessibility bus and a virtual display; starts the program given as the first
 argument and ends it when done; with --tree it also prints every control
 shown but the grid's cells. Prints what it read; exits 1 when a control is
 shown without a name, when the grid does not read as a table of its records,
-when a move in the grid or a lookup from the search box is not told, or
-when a message box is not read as
-an alert with its text.
+when a move in the grid or a lookup from the search box is not told, or when
+a message box is not read as an alert with its text.
 """
 
 import subprocess
