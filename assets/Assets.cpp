@@ -35,6 +35,23 @@ QByteArray aboutJpeg()
     return resource(QStringLiteral(":/tarvik/pictures/about.jpg"));
 }
 
+QString splashPictureName()
+{
+    return QStringLiteral("Заставка: вечерний вид Тальминска и надпись «Телефонный справочник Тальминска», "
+                          "версия 1.01, 2006");
+}
+
+QString authorPhotoName()
+{
+    return QStringLiteral("Фотография автора: за столом у окна, за работой над программой");
+}
+
+QString aboutPictureName()
+{
+    return QStringLiteral("Старый дисковый телефон и надпись «Tarvik. Телефонный справочник Тальминска. "
+                          "Версия 1.01, 2006, Morvek Soft»");
+}
+
 QIcon programIcon()
 {
     QIcon icon;

@@ -13,6 +13,11 @@ QByteArray splashJpeg();       // 640 x 503, the start-up picture
 QByteArray authorPhotoJpeg();  // 774 x 491, the author's photograph
 QByteArray aboutJpeg();        // 574 x 337, progressive, the About picture
 
+// What each of those pictures shows, as a screen reader says it.
+QString splashPictureName();
+QString authorPhotoName();
+QString aboutPictureName();
+
 // The window icon, in every size it was painted at.
 QIcon programIcon();
 

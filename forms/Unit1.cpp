@@ -42,6 +42,7 @@ TForm1::TForm1(tarvik::Table& table, QWidget* parent) : QMainWindow(parent), Tab
     buildMenus();
     buildControls();
     buildToolTips();
+    nameControls();
     wireCommands();
     registerStatusLine();
 

@@ -177,6 +177,7 @@ private:
     void buildMenus();
     void buildControls();
     void buildToolTips();
+    void nameControls();
     void wireCommands();
     void registerStatusLine();
     QAction* command(QAction* action, Handler handler);

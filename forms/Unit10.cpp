@@ -172,8 +172,11 @@ void TForm10::createControls()
                                        "        ные  можно вставить    в    любой   текстовый   редактор  -\n"
                                        "        ( MSExcel,  MSWord, notepad или любой аналогичный )."));
 
+    Memo1->setAccessibleName(QStringLiteral("Что делает экспорт"));
+
     pb = place(new QProgressBar(this), "pb", 8, 80, 329, 33);
     pb->setTextVisible(false);
+    pb->setAccessibleName(QStringLiteral("Ход копирования"));
     setProgressMaximum(0);
 
     Button1 = pushButton(this, "Button1", QStringLiteral("Выполнить"), 8, 120, 75, 25, [this] { Button1Click(); });

@@ -82,6 +82,9 @@ void MonthCalendarPage::showMonth(QDate firstOfMonth)
 {
     month_ = firstOfMonth;
     setCurrentPage(month_.year(), month_.month());
+    // A screen reader names the month as its title above shows it.
+    setAccessibleName(monthTitle(month_));
+    view_->setAccessibleName(monthTitle(month_));
     view_->viewport()->update();
 }
 
@@ -179,11 +182,13 @@ MonthCalendar::MonthCalendar(QWidget* parent) : QWidget(parent)
     previous_->setArrowType(Qt::LeftArrow);
     previous_->setAutoRaise(true);
     previous_->setFocusPolicy(Qt::NoFocus);
+    previous_->setAccessibleName(QStringLiteral("Предыдущие месяцы"));
     connect(previous_, &QToolButton::clicked, this, [this] { scrollMonths(-monthsShown()); });
     next_ = new QToolButton(this);
     next_->setArrowType(Qt::RightArrow);
     next_->setAutoRaise(true);
     next_->setFocusPolicy(Qt::NoFocus);
+    next_->setAccessibleName(QStringLiteral("Следующие месяцы"));
     connect(next_, &QToolButton::clicked, this, [this] { scrollMonths(monthsShown()); });
     for (QToolButton* arrow : {previous_, next_}) {
         QPalette arrowPalette = arrow->palette();  // white arrows on the dark titles

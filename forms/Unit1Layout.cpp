@@ -110,6 +110,7 @@ void TForm1::buildMenus()
 {
     QMenuBar* bar = menuBar();
     bar->setObjectName(QStringLiteral("MainMenu1"));
+    bar->setAccessibleName(QStringLiteral("Главное меню"));
     auto item = [](QMenu* menu, const char* name, const QString& caption) {
         QAction* action = caption == QStringLiteral("-") ? menu->addSeparator() : menu->addAction(caption);
         action->setObjectName(QString::fromLatin1(name));
@@ -263,4 +264,20 @@ void TForm1::buildToolTips()
     toolTips_->add(BitBtn2, QStringLiteral("В Конец Таблицы"));
     toolTips_->add(Edit2, QStringLiteral("Сегодня"));
     toolTips_->add(Edit1, QStringLiteral("Текущее время"));
+}
+
+// What a screen reader says for the controls that show a picture or a value
+// rather than a caption: the tool and picture buttons their tooltips, the
+// fields what they are.
+void TForm1::nameControls()
+{
+    const QList<QAbstractButton*> pictureButtons = {SpeedButton1, SpeedButton2, SpeedButton3, SpeedButton4,
+                                                    SpeedButton7, BitBtn1, BitBtn2};
+    for (QAbstractButton* button : pictureButtons)
+        button->setAccessibleName(button->toolTip());
+    SpeedButton6->setAccessibleName(QStringLiteral("Календарь"));
+    Edit1->setAccessibleName(QStringLiteral("Текущее время"));
+    Edit2->setAccessibleName(QStringLiteral("Сегодня"));
+    Edit3->setAccessibleName(QStringLiteral("Поиск"));
+    DBGrid1->setAccessibleName(QStringLiteral("Абоненты"));
 }

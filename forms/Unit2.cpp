@@ -78,6 +78,13 @@ void TForm2::createControls()
     Button1 = pushButton(this, "Button1", QStringLiteral("Обновить"), 220, 184, 73, 25, [this] { Button1Click(); });
     Button2 = pushButton(this, "Button2", QStringLiteral("Закрыть"), 18, 184, 67, 25, [this] { Button2Click(); });
 
+    // A screen reader names each box by the caption beside it; the street
+    // box, which has none, by its frame's.
+    Label1->setBuddy(DBEdit2);
+    Label3->setBuddy(DBEdit1);
+    Label4->setBuddy(DBEdit4);
+    Label2->setBuddy(DBEdit3);
+
     QWidget::setTabOrder(DBEdit1, DBEdit2);
     QWidget::setTabOrder(DBEdit2, DBEdit3);
     QWidget::setTabOrder(DBEdit3, DBEdit4);

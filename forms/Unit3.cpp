@@ -66,6 +66,13 @@ void TForm3::createControls()
     Button1 = pushButton(this, "Button1", QStringLiteral("Добавить"), 16, 192, 75, 25, [this] { Button1Click(); });
     Button2 = pushButton(this, "Button2", QStringLiteral("Закрыть"), 200, 192, 75, 25, [this] { Button2Click(); });
 
+    // A screen reader names each box by the caption beside it.
+    Label1->setBuddy(Edit1);
+    Label3->setBuddy(Edit2);
+    Label5->setBuddy(Edit3);
+    Label2->setBuddy(Edit4);
+    Label4->setBuddy(Edit5);
+
     // Button1, Edit1, Edit2, Button2, then the group: Edit4, Edit5, Edit3.
     QWidget::setTabOrder(Button1, Edit1);
     QWidget::setTabOrder(Edit1, Edit2);

@@ -48,6 +48,7 @@ TForm4::TForm4(QWidget* parent) : InfoScreen(parent)
     Image1->setGeometry(0, 0, 568, 425);
     Image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);  // unscaled; the rest is cut off
     Image1->setPixmap(QPixmap::fromImage(tarvik::decodeJpeg(tarvik::assets::authorPhotoJpeg())));
+    Image1->setAccessibleName(tarvik::assets::authorPhotoName());
     Image1->setCursor(Qt::ForbiddenCursor);
     Image1->installEventFilter(this);
 

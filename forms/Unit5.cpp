@@ -95,6 +95,12 @@ void TForm5::createControls()
     Button1 = pushButton(this, "Button1", QStringLiteral("Найти"), 16, 160, 75, 25, [this] { Button1Click(); });
     Button2 = pushButton(this, "Button2", QStringLiteral("Закрыть"), 200, 160, 75, 25, [this] { Button2Click(); });
 
+    // A screen reader names each box by the caption beside it.
+    Label1->setBuddy(Edit1);
+    Label3->setBuddy(Edit2);
+    Label2->setBuddy(Edit4);
+    Label4->setBuddy(Edit5);
+
     QWidget::setTabOrder(Button1, Edit1);
     QWidget::setTabOrder(Edit1, Edit4);
     QWidget::setTabOrder(Edit4, Edit5);

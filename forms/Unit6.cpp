@@ -32,6 +32,7 @@ TForm6::TForm6(QWidget* parent) : QWidget(parent, Qt::SplashScreen | Qt::Framele
     Image1->setGeometry(QRect(QPoint(0, 0), PictureSize));
     Image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Image1->setPixmap(QPixmap::fromImage(tarvik::decodeJpeg(tarvik::assets::splashJpeg())));
+    Image1->setAccessibleName(tarvik::assets::splashPictureName());
     Image1->installEventFilter(this);
 
     Timer1 = new QTimer(this);

@@ -20,6 +20,7 @@ TForm7::TForm7(QWidget* parent) : InfoScreen(parent)
     Image1->setGeometry(0, 0, 641, 505);
     Image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Image1->setPixmap(QPixmap::fromImage(tarvik::decodeJpeg(tarvik::assets::splashJpeg())));
+    Image1->setAccessibleName(tarvik::assets::splashPictureName());
     Image1->installEventFilter(this);
 
     toolTips_ = new DelayedToolTips(500, 2500, this);

@@ -103,12 +103,14 @@ TForm8::TForm8(QWidget* parent) : InfoScreen(parent)
     Image1->setGeometry(0, 0, 561, 337);
     Image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);  // the picture is 574 wide: its right edge is cut
     Image1->setCursor(Qt::PointingHandCursor);
+    Image1->setAccessibleName(tarvik::assets::aboutPictureName());
     Image1->installEventFilter(this);
 
     Memo1 = new QPlainTextEdit(this);
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setGeometry(0, 336, 561, 137);
     Memo1->setReadOnly(true);
+    Memo1->setAccessibleName(QStringLiteral("Сведения о версии"));
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Memo1->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);

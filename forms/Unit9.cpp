@@ -57,6 +57,7 @@ TForm9::TForm9(QWidget* parent) : InfoScreen(parent)
 
     ListBox1 = new QListWidget(this);
     ListBox1->setObjectName(QStringLiteral("ListBox1"));
+    ListBox1->setAccessibleName(windowTitle());
     ListBox1->setItemDelegate(new LicenceLineDelegate(ListBox1));
     ListBox1->setUniformItemSizes(true);
     ListBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

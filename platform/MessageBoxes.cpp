@@ -33,6 +33,24 @@ QWidget* boxParent()
     return QApplication::activeWindow();
 }
 
+// What a box's icon means, as a screen reader says it.
+QString iconName(QMessageBox::Icon icon)
+{
+    switch (icon) {
+    case QMessageBox::Warning:
+        return QStringLiteral("Предупреждение");
+    case QMessageBox::Critical:
+        return QStringLiteral("Ошибка");
+    case QMessageBox::Question:
+        return QStringLiteral("Вопрос");
+    case QMessageBox::Information:
+        return QStringLiteral("Сообщение");
+    case QMessageBox::NoIcon:
+        break;
+    }
+    return QString();
+}
+
 // A message box that tells a close through the title bar apart from its
 // escape button: Qt treats both alike, the program does not.
 class MessageBox : public QMessageBox {
@@ -42,6 +60,11 @@ public:
     {
         // The text is shown as written: no markup, blanks kept.
         setTextFormat(Qt::PlainText);
+        // Qt reads the box as an alert; a screen reader announcing it finds
+        // the message on the alert itself.
+        setAccessibleDescription(text);
+        if (auto* picture = findChild<QLabel*>(QStringLiteral("qt_msgboxex_icon_label")))
+            picture->setAccessibleName(iconName(icon));
     }
 
     bool closedByTitleBar() const { return closedByTitleBar_; }

@@ -3,6 +3,7 @@
 #include "directory/Table.h"
 #include "platform/Application.h"
 #include "platform/Fonts.h"
+#include "widgets/DBGridAccessible.h"
 #include "widgets/DataSource.h"
 
 #include <QFontMetrics>
@@ -23,7 +24,8 @@ DBGrid::DBGrid(QWidget* parent)
     : QAbstractScrollArea(parent),
       binding_(this, this, [this] { rebind(); }),
       cellFont_(namedFont(QStringLiteral("MS Sans Serif"), 11)),
-      titleFont_(namedFont(QStringLiteral("Monotype Corsiva"), 16, FontStyle{.italic = true}))
+      titleFont_(namedFont(QStringLiteral("Monotype Corsiva"), 16, FontStyle{.italic = true})),
+      announcer_(std::make_unique<DBGridAnnouncer>(*this))
 {
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setMouseTracking(true);
@@ -185,6 +187,7 @@ void DBGrid::scrollContentsBy(int dx, int)
 
 void DBGrid::stateChanged()
 {
+    announcer_->schedule();
     // The table may be opening right now: size the window once it is done.
     QTimer::singleShot(0, this, [this] {
         reportFailures([this] {
@@ -198,18 +201,21 @@ void DBGrid::stateChanged()
 
 void DBGrid::viewChanged()
 {
+    announcer_->schedule();
     viewport()->update();
     scheduleThumbUpdate();
 }
 
 void DBGrid::scrolled()
 {
+    announcer_->schedule();
     viewport()->update();
     scheduleThumbUpdate();
 }
 
 void DBGrid::recordChanged(std::optional<FieldId>)
 {
+    announcer_->schedule();
     viewport()->update();
 }
 

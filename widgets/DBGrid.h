@@ -8,11 +8,13 @@
 #include <QAbstractScrollArea>
 #include <QFont>
 #include <functional>
+#include <memory>
 
 class QMenu;
 
 namespace tarvik {
 
+class DBGridAnnouncer;
 class Table;
 struct Field;
 
@@ -120,6 +122,8 @@ private:
     int dragStartWidth_ = 0;
     bool dragMoved_ = false;
     int dropColumn_ = -1;
+
+    std::unique_ptr<DBGridAnnouncer> announcer_;  // what a screen reader is told
 };
 
 }  // namespace tarvik

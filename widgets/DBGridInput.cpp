@@ -4,6 +4,7 @@
 #include "widgets/DBGrid.h"
 
 #include "directory/Table.h"
+#include "widgets/DBGridAccessible.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -114,6 +115,7 @@ void DBGrid::focusInEvent(QFocusEvent* event)
 {
     QAbstractScrollArea::focusInEvent(event);
     viewport()->update();
+    announcer_->focusIn();
 }
 
 void DBGrid::focusOutEvent(QFocusEvent* event)
