@@ -94,6 +94,7 @@ int PQenterPipelineMode(PGconn* conn) { return real<PQenterPipelineMode>("PQente
 int PQexitPipelineMode(PGconn* conn) { return real<PQexitPipelineMode>("PQexitPipelineMode")(conn); }
 int PQpipelineSync(PGconn* conn) { return real<PQpipelineSync>("PQpipelineSync")(conn); }
 int PQflush(PGconn* conn) { return real<PQflush>("PQflush")(conn); }
+int PQsendFlushRequest(PGconn* conn) { return real<PQsendFlushRequest>("PQsendFlushRequest")(conn); }
 int PQconsumeInput(PGconn* conn) { return real<PQconsumeInput>("PQconsumeInput")(conn); }
 PGnotify* PQnotifies(PGconn* conn) { return real<PQnotifies>("PQnotifies")(conn); }
 int PQputCopyData(PGconn* conn, const char* buffer, int nbytes)

@@ -83,10 +83,14 @@ public:
         return work();
     }
 
-    // Runs `steps` in one round trip (libpq's pipeline), each prepared on
-    // first use as run() does; their results in order. The first step that
-    // fails raises its error, and the steps after it do not run.
-    std::vector<PgResult> runPipeline(const std::vector<PgStep>& steps);
+    // Runs `steps` in one round trip (libpq's pipeline) and one transaction,
+    // each prepared on first use as run() does; their results in order. The
+    // first step that fails raises its error, and the steps after it do not
+    // run. With `firstValue`, the server sends the first step's answer as
+    // soon as that step has run, before the later steps and the commit, and
+    // its first value is set however the rest ends: what a write learns
+    // before it is committed survives a session that ends under the commit.
+    std::vector<PgResult> runPipeline(const std::vector<PgStep>& steps, QString* firstValue = nullptr);
 
     // Runs SQL text of several statements without parameters in one round
     // trip: the results of those that ran, in order, the last one failed

@@ -24,7 +24,7 @@ void PgConnection::raiseIfFailed(const PgResult& result) const
         fail(result.get());
 }
 
-std::vector<PgResult> PgConnection::runPipeline(const std::vector<PgStep>& steps)
+std::vector<PgResult> PgConnection::runPipeline(const std::vector<PgStep>& steps, QString* firstValue)
 {
     keptFailure_.raise();
     ensureConnected();
@@ -46,6 +46,8 @@ std::vector<PgResult> PgConnection::runPipeline(const std::vector<PgStep>& steps
         const PgTextParams bound(step.params);
         sent = sent && PQsendQueryPrepared(conn_, it->second.constData(), int(bound.values.size()),
                                            bound.values.data(), nullptr, nullptr, 0) == 1;
+        if (firstValue && preparing.empty())
+            sent = sent && PQsendFlushRequest(conn_) == 1;
         preparing.emplace_back();
     }
     sent = sent && PQpipelineSync(conn_) == 1 && PQflush(conn_) == 0;
@@ -64,17 +66,31 @@ std::vector<PgResult> PgConnection::runPipeline(const std::vector<PgStep>& steps
         const bool bad = failed(result);
         if (bad && !preparation.isEmpty())
             prepared_.erase(preparation);
+        if (firstValue && results.empty() && !bad && preparation.isEmpty() && result.rows() > 0)
+            *firstValue = result.text(0, 0);
         if (bad && !failure.get() && result.get() && PQresultStatus(result.get()) != PGRES_PIPELINE_ABORTED)
             failure = std::move(result);
         else if (preparation.isEmpty())
             results.push_back(std::move(result));
     }
     if (answered) {
-        while (PGresult* rest = PQgetResult(conn_)) {
-            const bool synced = PQresultStatus(rest) == PGRES_PIPELINE_SYNC;
-            PQclear(rest);
-            if (synced)
+        // What comes before the sync is the commit's own failure, if any,
+        // which ends, as every answer does, with a null result.
+        for (int ends = 0; ends < 2;) {
+            PGresult* rest = PQgetResult(conn_);
+            if (!rest) {
+                ++ends;
+                continue;
+            }
+            const ExecStatusType status = PQresultStatus(rest);
+            if (status == PGRES_PIPELINE_SYNC) {
+                PQclear(rest);
                 break;
+            }
+            if (status == PGRES_FATAL_ERROR && !failure.get())
+                failure = PgResult(rest);
+            else
+                PQclear(rest);
         }
     }
     // A pipeline that could not be sent or read to its end (the session

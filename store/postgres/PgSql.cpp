@@ -343,9 +343,10 @@ QString tryLockRecord()
     return QStringLiteral("SELECT pg_try_advisory_lock(%1)").arg(recordLockKey(QStringLiteral("$1")));
 }
 
-QString holdLockToCommit()
+QString writeTransaction()
 {
-    return QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(recordLockKey(QStringLiteral("$1")));
+    return QStringLiteral("SELECT pg_current_xact_id()::xid::text, pg_advisory_xact_lock(%1)")
+        .arg(recordLockKey(QStringLiteral("$1")));
 }
 
 QString unlockRecord()

@@ -65,10 +65,11 @@ std::vector<QVariant> recordValues(const Record& record);
 // tryLockRecord() yields whether it was taken ($1 the id).
 QString tryLockRecord();
 QString unlockRecord();
-// Holds the record's lock, which this session holds already, to the end of
-// the transaction as well: the lock released in a write's transaction is
-// then free only once the write is committed and can be read.
-QString holdLockToCommit();
+// The write's own transaction id, which the row it writes carries as its
+// version (xmin); it also holds the record's lock, which this session holds
+// already, to the end of the transaction, so that the lock released in the
+// write's transaction is free only once the write is committed and can be read.
+QString writeTransaction();
 // The record $1 as the lock found it, then its row version (xmin), which
 // any change of the row by anyone moves.
 QString lockedRead();

@@ -172,7 +172,7 @@ void PostgresStore::lockRecord(std::int64_t id)
         connection_->run(pgSql::unlockRecord(), {key});
         throw Error(storeMessage::recordGone());
     }
-    held_ = HeldLock{id, connection_->generation(), row.text(0, kFieldCount + 1)};
+    held_ = HeldLock{id, connection_->generation(), row.text(0, kFieldCount + 1), {}};
     keepJustRead(std::move(readRows(row).front()));
 }
 
@@ -233,30 +233,44 @@ void PostgresStore::update(const Record& record)
     ensureWritable();
     std::vector<QVariant> values = pgSql::recordValues(record);
     values.push_back(qint64(record.id));
+    if (!held_ || held_->id != record.id) {
+        // No edit of this record read it: the record is written as it is.
+        std::vector<Record> written;
+        try {
+            written = readRows(connection_->run(pgSql::update(), values));
+        } catch (const PgFailure&) {
+            rethrowWriteFailure(&record);
+        }
+        if (written.empty())
+            throw Error(storeMessage::recordGone());
+        ++ownWrites_;
+        keepJustRead(std::move(written.front()));
+        return;
+    }
+    lockAgainOnNewSession();
+    values.push_back(held_->version);
+    const QVariant key = qint64(record.id);
+    QString transaction;
     std::vector<PgResult> results;
     try {
-        if (!held_ || held_->id != record.id) {
-            // No edit of this record read it: the record is written as it is.
-            results.push_back(connection_->run(pgSql::update(), values));
-        } else {
-            lockAgainOnNewSession();
-            values.push_back(held_->version);
-            // The write and the release go in one round trip and one
-            // transaction, the lock held to its commit; a write that fails
-            // leaves the lock held, so that the edit can be corrected.
-            const QVariant key = qint64(record.id);
-            results = connection_->runPipeline({{pgSql::holdLockToCommit(), {key}},
-                                                {pgSql::updateUnchanged(), values},
-                                                {pgSql::unlockRecord(), {key}}});
-            results.erase(results.begin());
-            held_.reset();
-        }
-    } catch (const PgFailure&) {
+        // The write and the release go in one round trip and one
+        // transaction; a write that fails leaves the lock held, so that
+        // the edit can be corrected.
+        results = connection_->runPipeline({{pgSql::writeTransaction(), {key}},
+                                            {pgSql::updateUnchanged(), values},
+                                            {pgSql::unlockRecord(), {key}}},
+                                           &transaction);
+    } catch (const PgFailure& failure) {
+        // Without an answer (the session ended under it) the write may have
+        // been committed: the next post finds out by the row's version.
+        if (failure.sqlState().isEmpty() && !transaction.isEmpty())
+            held_->unansweredWrites << transaction;
         rethrowWriteFailure(&record);
     }
-    std::vector<Record> written = readRows(results.front());
+    const QStringList unanswered = std::exchange(held_, std::nullopt)->unansweredWrites;
+    std::vector<Record> written = readRows(results.at(1));
     if (written.empty()) {
-        settleUnchangedUpdate(record);
+        settleUnchangedUpdate(record.id, unanswered);
         return;
     }
     ++ownWrites_;
@@ -264,16 +278,18 @@ void PostgresStore::update(const Record& record)
 }
 
 // The version check wrote nothing: the record was deleted or changed since
-// the edit read it, unless what is stored is already what this edit wrote
-// (its first post was stored, but the session ended before the answer came).
-void PostgresStore::settleUnchangedUpdate(const Record& record)
+// the edit read it, unless this edit's own earlier post, whose answer was
+// lost with its session, was committed: the row then carries that post's
+// transaction as its version.
+void PostgresStore::settleUnchangedUpdate(std::int64_t id, const QStringList& unansweredWrites)
 {
-    std::vector<Record> stored = readRows(connection_->read(pgSql::byId(), {QVariant(qint64(record.id))}));
-    if (stored.empty())
+    const PgResult row = connection_->read(pgSql::lockedRead(), {QVariant(qint64(id))});
+    if (row.rows() == 0)
         throw RecordChanged(storeMessage::recordGone());
-    if (pgSql::recordValues(stored.front()) != pgSql::recordValues(record))
+    if (!unansweredWrites.contains(row.text(0, kFieldCount + 1)))
         throw RecordChanged(storeMessage::changedMeanwhile());
-    keepJustRead(std::move(stored.front()));
+    ++ownWrites_;
+    keepJustRead(std::move(readRows(row).front()));
 }
 
 void PostgresStore::remove(std::int64_t id)

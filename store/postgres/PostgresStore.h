@@ -3,6 +3,7 @@
 #include "store/Store.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <cstdint>
 #include <memory>
@@ -56,18 +57,20 @@ public:
     std::optional<Record> recordNear(Order order, double fraction, const Condition* filter) override;
 
 private:
-    // The record lock this desk holds: which record, on which session, and
-    // the row version its edit read.
+    // The record lock this desk holds: which record, on which session, the
+    // row version its edit read, and the transactions of posts whose session
+    // ended before their answer came (each may or may not have been committed).
     struct HeldLock {
         std::int64_t id = 0;
         std::uint64_t session = 0;
         QString version;
+        QStringList unansweredWrites;
     };
 
     std::vector<Record> readRows(const PgResult& result) const;
     void ensureWritable() const;
     void lockAgainOnNewSession();
-    void settleUnchangedUpdate(const Record& record);
+    void settleUnchangedUpdate(std::int64_t id, const QStringList& unansweredWrites);
     std::uint64_t replayedChanges();
     [[noreturn]] void rethrowWriteFailure(const Record* record);
     OrderedKeys& sampleOf(const Condition* filter);
