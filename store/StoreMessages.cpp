@@ -33,6 +33,23 @@ QString recordGone()
     return QStringLiteral("Запись не найдена в справочнике: её удалила другая программа");
 }
 
+QString lockedElsewhere()
+{
+    return QStringLiteral("Запись сейчас изменяют на другом рабочем месте; повторите попытку позже");
+}
+
+QString changedElsewhere()
+{
+    return QStringLiteral("Запись изменила другая программа, пока шла правка: изменения не записаны; "
+                          "запись ещё раз заменит сделанное той программой");
+}
+
+QString lockUnavailable(const QString& lockPath, const QString& detail)
+{
+    return QStringLiteral("Не удаётся заблокировать запись для правки: файл блокировок %1 недоступен: %2")
+        .arg(lockPath, detail);
+}
+
 QString alreadyExists(const QString& path)
 {
     return QStringLiteral("Файл %1 уже существует; новый справочник не создан").arg(path);

@@ -14,6 +14,13 @@ QString malformedTable(const QString& path, const QString& detail);
 QString readOnly(const QString& path);
 QString duplicateNumber(qint64 n);
 QString recordGone();
+// Another program or desk holds the record's lock.
+QString lockedElsewhere();
+// The record locked for an edit was changed by a program that ignores the
+// lock; the edit's values were not written.
+QString changedElsewhere();
+// The record lock could not be taken for a reason of its own (the lock file).
+QString lockUnavailable(const QString& lockPath, const QString& detail);
 QString alreadyExists(const QString& path);
 // A failed write whose rollback failed too: both are said.
 QString bothFailed(const QString& failure, const QString& rollbackFailure);

@@ -10,7 +10,6 @@ namespace tarvik {
 namespace pgMessage {
 QString unreachable(const QString& location, const QString& detail);
 QString serverError(const QString& location, const QString& detail);
-QString lockedElsewhere();
 QString lockLost(const QString& location);
 QString tableExists(const QString& location);
 QString libraryMissing(const QString& detail);

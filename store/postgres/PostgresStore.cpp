@@ -164,7 +164,7 @@ void PostgresStore::lockRecord(std::int64_t id)
     } catch (const PgFailure& failure) {
         lock_.reset();
         if (lockRefused(failure))
-            throw Error(pgMessage::lockedElsewhere());
+            throw Error(storeMessage::lockedElsewhere());
         throw;
     }
 }
@@ -184,7 +184,7 @@ void PostgresStore::rethrowWriteFailure(const Record* record)
         if (failure.sqlState() == kUniqueViolation && record)
             throw Error(storeMessage::duplicateNumber((*record)[FieldId::N].toLongLong()));
         if (lockRefused(failure))
-            throw Error(pgMessage::lockedElsewhere());
+            throw Error(storeMessage::lockedElsewhere());
         throw;
     }
 }
