@@ -1,6 +1,6 @@
-// Several desks on one server directory: twenty `phonesdb shell` processes
-// each lock random records and add one to a counter kept in Comment, for a
-// bounded time. No update may be lost, no desk may hang, and every refusal
+// Several desks on one directory, a file or a server: twenty `phonesdb
+// shell` processes each lock random records and add one to a counter kept in
+// Comment, for a bounded time. No update may be lost, no desk may hang, and every refusal
 // must be the message that the record is being changed at another desk.
 #include "support/EngineStore.h"
 #include "tools/ToolProcess.h"
@@ -103,10 +103,12 @@ void work(const QString& store, unsigned seed, DeskTally& tally)
     }
 }
 
-TEST(SeveralDesks, TwentyShellsLoseNoUpdateAndAreRefusedOnlyWithTheLockMessage)
+class SeveralDesks : public ::testing::TestWithParam<Engine> {};
+
+TEST_P(SeveralDesks, TwentyShellsLoseNoUpdateAndAreRefusedOnlyWithTheLockMessage)
 {
-    SKIP_WITHOUT_SERVER(Engine::Server);
-    storetest::EngineStore temp(Engine::Server);
+    SKIP_WITHOUT_SERVER(GetParam());
+    storetest::EngineStore temp(GetParam());
     const ToolRun sample = runPhonesdb({QStringLiteral("sample"), QStringLiteral("--db"), temp.location(),
                                         QStringLiteral("--count"), QString::number(kSubscribers)});
     ASSERT_EQ(sample.exitCode, 0) << sample.err.toStdString();
@@ -148,6 +150,9 @@ TEST(SeveralDesks, TwentyShellsLoseNoUpdateAndAreRefusedOnlyWithTheLockMessage)
     RecordProperty("posted", posted);
     RecordProperty("refused", refused);
 }
+
+INSTANTIATE_TEST_SUITE_P(BothEngines, SeveralDesks, ::testing::Values(Engine::File, Engine::Server),
+                         [](const auto& test) { return storetest::engineName(test.param); });
 
 // A server of the test's own (scripts/test-postgres around a process that
 // waits for its input to close), so that restarting it disturbs no other test.
