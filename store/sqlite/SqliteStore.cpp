@@ -270,19 +270,18 @@ void SqliteStore::lockRecord(std::int64_t id)
         releaseLock();
     if (!recordLocks().tryLock(id))
         throw Error(storeMessage::lockedElsewhere());
+    locked_ = id;
     std::optional<std::vector<StoredKey>> fields;
     try {
         fields = storedFields(id);
     } catch (const Error&) {
-        recordLocks_->unlock(id);
+        releaseLock();
         throw;
     }
     if (!fields) {
-        recordLocks_->unlock(id);
-        locked_.reset();
+        releaseLock();
         throw Error(storeMessage::recordGone());
     }
-    locked_ = id;
     lockedAsRead_ = std::move(*fields);
 }
 
