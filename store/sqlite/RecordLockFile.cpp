@@ -4,6 +4,8 @@
 #include "errors/Error.h"
 #include "store/StoreMessages.h"
 
+#include <QFileInfo>
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -33,7 +35,16 @@ struct flock byteOf(std::int64_t id, short type)
 
 }  // namespace
 
-RecordLockFile::RecordLockFile(const QString& storePath) : storePath_(storePath), path_(pathFor(storePath)) {}
+// The store as the file it is: programs that reach it by another name (a
+// link) lock their records in the same lock file.
+RecordLockFile::RecordLockFile(const QString& storePath)
+    : storePath_(QFileInfo(storePath).canonicalFilePath()), path_(pathFor(storePath_))
+{
+    if (storePath_.isEmpty()) {
+        storePath_ = storePath;
+        path_ = pathFor(storePath);
+    }
+}
 
 RecordLockFile::~RecordLockFile()
 {

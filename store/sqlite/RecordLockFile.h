@@ -5,10 +5,11 @@
 
 namespace tarvik {
 
-// The record locks of one store file, kept beside it in PATH-lock: the lock
-// of record `id` is a write lock on the byte at offset `id`, an open file
-// description lock, so that two stores open in one process exclude each other
-// as two programs do, and the system drops every lock when its holder ends.
+// The record locks of one store file, kept beside it in PATH-lock (PATH the
+// file's own, links resolved): the lock of record `id` is a write lock on the
+// byte at offset `id`, an open file description lock, so that two stores open
+// in one process exclude each other as two programs do, and the system drops
+// every lock when its holder ends.
 // The store file itself is never locked this way: its locks are SQLite's.
 // The lock file is made at the first lock, with the store file's permissions.
 class RecordLockFile {

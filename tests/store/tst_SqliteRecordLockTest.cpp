@@ -101,6 +101,21 @@ TEST_F(SqliteRecordLock, ALockHoldsOneRecordAndGoesWithItsProcess)
     EXPECT_EQ(comment(1), QStringLiteral("после"));
 }
 
+// A program that reaches the store through a link locks in the same lock
+// file as one that names the file itself.
+TEST_F(SqliteRecordLock, AStoreReachedThroughALinkSharesItsLocks)
+{
+    const QString link = temp_.folder() + QStringLiteral("/link.sqlite");
+    ASSERT_TRUE(QFile::link(temp_.path(), link));
+    SqliteStore byName(temp_.path());
+    SqliteStore byLink(link);
+    byLink.lockRecord(1);
+    EXPECT_EQ(errorOf([&] { byName.lockRecord(1); }), kLockedElsewhere);
+    EXPECT_FALSE(QFileInfo::exists(link + QStringLiteral("-lock")));
+    byLink.releaseLock();
+    EXPECT_NO_THROW(byName.lockRecord(1));
+}
+
 // A program that ignores the lock (the sqlite3 shell) changes the record
 // during an edit: the edit's update is refused instead of writing over that
 // change, and only a second attempt, once told, replaces it.
