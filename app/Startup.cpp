@@ -17,6 +17,7 @@
 #include "platform/Application.h"
 #include "platform/Fonts.h"
 #include "platform/MessageBoxes.h"
+#include "platform/QtTranslations.h"
 #include "platform/WheelMessage.h"
 #include "errors/Error.h"
 
@@ -37,6 +38,7 @@ void prepareApplication()
     prepared = true;
     installWheelMessage();
     registerFontSubstitutions();
+    installQtRussianTexts();
     // A stored value the table cannot hold is met while the grid is being
     // shown or painted: it is told once the window stands.
     Table::SetValueFaultReporter([](const QString& message) { reportLater(message); });

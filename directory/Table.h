@@ -105,6 +105,9 @@ public:
     void Delete();
     void FinishPendingEdit();
     bool Modified() const;
+    // `wanted` when no stored record has that number `N` (whatever the
+    // filter), else the number after the largest stored one.
+    int UnusedRecordNumber(int wanted);
 
     // FieldValues: reading gives the current record's value (pending values
     // while editing); assigning takes a text (QString) or an integer (int).

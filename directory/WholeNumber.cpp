@@ -19,21 +19,21 @@ int hexDigitValue(QChar c)
 }
 
 // Reads the hexadecimal digits from `pos` to the end as a 32-bit pattern.
-// Leading zeros do not count towards the eight digits the pattern holds.
+// Every digit counts towards the eight, leading zeros too: "$000000001" has
+// nine and breaks the rule.
 std::optional<std::uint32_t> readHex(QStringView text, qsizetype pos)
 {
-    if (pos >= text.size())
+    constexpr qsizetype kMaxDigits = 8;
+    if (pos >= text.size() || text.size() - pos > kMaxDigits)
         return std::nullopt;
-    std::uint64_t value = 0;
+    std::uint32_t value = 0;
     for (; pos < text.size(); ++pos) {
         const int digit = hexDigitValue(text[pos]);
         if (digit < 0)
             return std::nullopt;
-        value = value * 16 + static_cast<std::uint64_t>(digit);
-        if (value > 0xFFFFFFFFu)
-            return std::nullopt;
+        value = value * 16 + static_cast<std::uint32_t>(digit);
     }
-    return static_cast<std::uint32_t>(value);
+    return value;
 }
 
 // Reads the decimal digits from `pos` to the end as a magnitude; stops

@@ -7,8 +7,9 @@
 #include <QWidget>
 
 DelayedToolTips::DelayedToolTips(int wakeUpMs, int shownMs, QObject* parent)
-    : QObject(parent), shownMs_(shownMs), windows_(*this)
+    : QObject(parent), shownMs_(shownMs), wakeUp_(this), windows_(*this)
 {
+    wakeUp_.setObjectName(QStringLiteral("wakeUp"));
     wakeUp_.setSingleShot(true);
     wakeUp_.setInterval(wakeUpMs);
     connect(&wakeUp_, &QTimer::timeout, this, &DelayedToolTips::show);
@@ -19,11 +20,33 @@ void DelayedToolTips::add(QWidget* control, const QString& text)
     control->setToolTip(text);
     control->setToolTipDuration(shownMs_);
     control->installEventFilter(this);
+    control->setMouseTracking(true);
+    controls_.insert(control);
     // Parts of the control (a scroll area's viewport) would ask Qt for the
-    // tooltip on their own, and take its clicks.
+    // tooltip on their own, take its clicks and see the pointer move.
     const auto parts = control->findChildren<QWidget*>();
-    for (QWidget* part : parts)
+    for (QWidget* part : parts) {
         part->installEventFilter(this);
+        part->setMouseTracking(true);
+    }
+}
+
+QWidget* DelayedToolTips::controlOf(QObject* watched) const
+{
+    for (QObject* object = watched; object; object = object->parent()) {
+        if (controls_.contains(object))
+            return static_cast<QWidget*>(object);
+    }
+    return nullptr;
+}
+
+void DelayedToolTips::restartRest(QWidget* control)
+{
+    // A tooltip up for this control stays as it is while the pointer moves on it.
+    if (shownFor_ == control && QToolTip::isVisible())
+        return;
+    pending_ = control;
+    wakeUp_.start();
 }
 
 void DelayedToolTips::putAway()
@@ -46,13 +69,18 @@ bool DelayedToolTips::eventFilter(QObject* watched, QEvent* event)
     default:
         break;
     }
-    auto* control = qobject_cast<QWidget*>(watched);
+    QWidget* control = controlOf(watched);
     if (!control || control->toolTip().isEmpty())
+        return false;
+    if (event->type() == QEvent::MouseMove) {
+        restartRest(control);
+        return false;
+    }
+    if (watched != control)
         return false;
     switch (event->type()) {
     case QEvent::Enter:
-        pending_ = control;
-        wakeUp_.start();
+        restartRest(control);
         break;
     case QEvent::Leave:
     case QEvent::Hide:
@@ -81,6 +109,7 @@ void DelayedToolTips::show()
     if (const QWidget* modal = QApplication::activeModalWidget(); modal && modal != control->window())
         return;
     QToolTip::showText(QCursor::pos(), control->toolTip(), control, control->rect(), shownMs_);
+    shownFor_ = control;
 }
 
 // ---- Menus and dialogs opening -------------------------------------------------

@@ -1,6 +1,7 @@
 #include "forms/FixedDialog.h"
 
 #include "forms/EtchedGroupBox.h"
+#include "forms/FramePlacement.h"
 
 #include "forms/Unit1.h"
 
@@ -43,8 +44,7 @@ void FixedDialog::centreOverMainWindow()
     QWidget* main = parentWidget() ? parentWidget()->window() : static_cast<QWidget*>(Form1);
     if (!main || main == this)
         return;
-    const QRect frame = frameGeometry();
-    move(main->frameGeometry().center() - QPoint(frame.width() / 2, frame.height() / 2));
+    centreFrame(*this, main->frameGeometry());
 }
 
 void FixedDialog::keyPressEvent(QKeyEvent* event)

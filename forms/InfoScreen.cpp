@@ -1,5 +1,7 @@
 #include "forms/InfoScreen.h"
 
+#include "forms/FramePlacement.h"
+
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -33,7 +35,7 @@ void InfoScreen::changeEvent(QEvent* event)
 void centreOnDesktop(QWidget& screen)
 {
     if (const QScreen* desktop = QGuiApplication::primaryScreen())
-        screen.move(desktop->availableGeometry().center() - screen.rect().center());
+        centreFrame(screen, desktop->availableGeometry());
 }
 
 bool isClickOn(const QObject* control, const QEvent* event)

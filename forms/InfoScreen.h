@@ -29,8 +29,8 @@ private:
     bool fitted_ = false;
 };
 
-// Moves the screen so that its client area stands in the middle of the
-// desktop's available area.
+// Moves the screen so that the whole window, frame included, stands in the
+// middle of the desktop's available area.
 void centreOnDesktop(QWidget& screen);
 
 // A click is a left-button release over the control that was pressed:

@@ -1,6 +1,7 @@
 #include "forms/Unit1.h"
 
 #include "directory/Table.h"
+#include "forms/FramePlacement.h"
 #include "forms/KeyPressEdit.h"
 #include "platform/Application.h"
 #include "platform/DocumentLauncher.h"
@@ -164,11 +165,8 @@ void TForm1::showEvent(QShowEvent* event)
 {
     if (!centred_) {
         centred_ = true;
-        if (const QScreen* desktop = screen()) {
-            QRect place(QPoint(), frameGeometry().size());
-            place.moveCenter(desktop->availableGeometry().center());
-            move(place.topLeft());
-        }
+        if (const QScreen* desktop = screen())
+            centreFrame(*this, desktop->availableGeometry());
     }
     QMainWindow::showEvent(event);
 }

@@ -1,5 +1,6 @@
 #include "forms/Unit11.h"
 
+#include "forms/FramePlacement.h"
 #include "platform/Fonts.h"
 
 #include <QAbstractItemModel>
@@ -467,7 +468,7 @@ void TForm11::showEvent(QShowEvent* event)
     // At its own place the first time, not centred; later where it was left.
     if (!shownBefore_) {
         shownBefore_ = true;
-        move(267, 108);
+        placeFrame(*this, [](QSize) { return QPoint(267, 108); });
     }
     InfoScreen::showEvent(event);
     MonthCalendar1->setFocus();

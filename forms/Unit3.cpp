@@ -128,7 +128,9 @@ void TForm3::Button1Click()
         table.SetFieldValues(QStringLiteral("Ndo"), house);
         table.SetFieldValues(QStringLiteral("Nko"), apartment);
         table.SetFieldValues(QStringLiteral("Ul"), street);
-        table.SetFieldValues(QStringLiteral("N"), count + 2);
+        // After deletions count + 2 may belong to a stored record; then the
+        // next number above the largest is taken, so adding never sticks.
+        table.SetFieldValues(QStringLiteral("N"), table.UnusedRecordNumber(count + 2));
         table.Post();
     } catch (...) {
         // A record refused half-way is dropped, so that no later operation

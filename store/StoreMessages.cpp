@@ -39,6 +39,17 @@ QString changedMeanwhile()
                           "ваши изменения не записаны, запись прочитана заново");
 }
 
+QString lockedElsewhere()
+{
+    return QStringLiteral("Запись сейчас изменяют на другом рабочем месте; повторите попытку позже");
+}
+
+QString lockUnavailable(const QString& lockPath, const QString& detail)
+{
+    return QStringLiteral("Не удаётся заблокировать запись для правки: файл блокировок %1 недоступен: %2")
+        .arg(lockPath, detail);
+}
+
 QString alreadyExists(const QString& path)
 {
     return QStringLiteral("Файл %1 уже существует; новый справочник не создан").arg(path);

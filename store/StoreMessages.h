@@ -15,6 +15,10 @@ QString readOnly(const QString& path);
 QString duplicateNumber(qint64 n);
 QString recordGone();
 QString changedMeanwhile();
+// Another program or desk holds the record's lock.
+QString lockedElsewhere();
+// The record lock could not be taken for a reason of its own (the lock file).
+QString lockUnavailable(const QString& lockPath, const QString& detail);
 QString alreadyExists(const QString& path);
 // A failed write whose rollback failed too: both are said.
 QString bothFailed(const QString& failure, const QString& rollbackFailure);

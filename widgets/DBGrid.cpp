@@ -1,5 +1,7 @@
 #include "widgets/DBGrid.h"
 
+#include <algorithm>
+
 #include "directory/Table.h"
 #include "platform/Application.h"
 #include "platform/Fonts.h"
@@ -110,6 +112,7 @@ void DBGrid::rebuildColumns()
 {
     if (const Table* t = table(); t && columns_.count() == 0)
         columns_.rebuild(*t, cellFont_, titleFont_);
+    currentColumn_ = std::min(currentColumn_, std::max(0, columns_.count() - 1));
     updateHorizontalRange();
     viewport()->update();
 }

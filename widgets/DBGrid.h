@@ -52,6 +52,10 @@ public:
     void setColumnWidth(int column, int width);
     // Moves a column, and its field in the table's field order.
     void moveColumn(int from, int to);
+    // The column that Tab and Shift+Tab move across (whole rows stay
+    // selected); scrolled into view when set.
+    int currentColumn() const { return currentColumn_; }
+    void setCurrentColumn(int column);
 
     QFont cellFont() const { return cellFont_; }
     QFont titleFont() const { return titleFont_; }
@@ -106,6 +110,7 @@ private:
 
     // Keys.
     void moveByKey(QKeyEvent* event);
+    void tabAcross(bool forward);
     void confirmAndDelete();
 
     SourceBinding binding_;
@@ -113,6 +118,7 @@ private:
     QFont cellFont_;
     QFont titleFont_;
     bool thumbUpdatePending_ = false;
+    int currentColumn_ = 0;
 
     // A drag in the title row.
     enum class Drag { None, Resize, Move };

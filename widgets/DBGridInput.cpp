@@ -12,6 +12,8 @@
 #include <QMenu>
 #include <QScrollBar>
 
+#include <algorithm>
+
 namespace tarvik {
 
 namespace {
@@ -80,11 +82,11 @@ void DBGrid::moveByKey(QKeyEvent* event)
         break;
     case Qt::Key_Tab:
         if (!ctrl)
-            t->MoveBy(shift ? -1 : 1);
+            tabAcross(!shift);
         break;
     case Qt::Key_Backtab:
         if (!ctrl)
-            t->MoveBy(-1);
+            tabAcross(false);
         break;
     case Qt::Key_Delete:
         if (ctrl)
@@ -93,6 +95,39 @@ void DBGrid::moveByKey(QKeyEvent* event)
     default:
         break;  // Insert among them: the grid never edits
     }
+}
+
+// Tab: the next column of the current record, from the last column on to the
+// first column of the next record; Shift+Tab the other way. Past the last
+// record (or before the first) nothing moves: the grid never appends.
+void DBGrid::tabAcross(bool forward)
+{
+    const int last = columns_.count() - 1;
+    if (last < 0)
+        return;
+    if (forward ? currentColumn_ < last : currentColumn_ > 0) {
+        setCurrentColumn(currentColumn_ + (forward ? 1 : -1));
+        return;
+    }
+    Table* t = table();
+    const std::optional<Bookmark> before = t->GetBookmark();
+    t->MoveBy(forward ? 1 : -1);
+    if (t->GetBookmark() != before)
+        setCurrentColumn(forward ? 0 : last);
+}
+
+void DBGrid::setCurrentColumn(int column)
+{
+    currentColumn_ = std::clamp(column, 0, std::max(0, columns_.count() - 1));
+    if (columns_.count() == 0)
+        return;
+    QScrollBar* bar = horizontalScrollBar();
+    const int left = columns_.left(currentColumn_);
+    const int right = left + columns_.width(currentColumn_);
+    if (left < bar->value())
+        bar->setValue(left);
+    else if (right > bar->value() + viewport()->width())
+        bar->setValue(std::min(left, right - viewport()->width()));
 }
 
 void DBGrid::confirmAndDelete()
@@ -106,7 +141,7 @@ void DBGrid::confirmAndDelete()
 
 bool DBGrid::focusNextPrevChild(bool)
 {
-    return false;  // Tab and Shift+Tab move the record instead
+    return false;  // Tab and Shift+Tab move across the columns and records instead
 }
 
 // ---- Focus ----------------------------------------------------------------------
@@ -163,8 +198,11 @@ void DBGrid::mousePressEvent(QMouseEvent* event)
         }
         return;
     }
-    if (const int row = dataRowAt(at.y()); row >= 0)
+    if (const int row = dataRowAt(at.y()); row >= 0) {
         table()->SetCurrentRow(row);
+        if (const int column = columns_.columnAt(at.x() + horizontalScrollBar()->value()); column >= 0)
+            currentColumn_ = column;
+    }
 }
 
 void DBGrid::mouseMoveEvent(QMouseEvent* event)

@@ -19,11 +19,6 @@ QString serverError(const QString& location, const QString& detail)
     return QStringLiteral("Ошибка сервера справочника %1: %2").arg(location, detail);
 }
 
-QString lockedElsewhere()
-{
-    return QStringLiteral("Запись сейчас изменяют на другом рабочем месте; повторите попытку позже");
-}
-
 QString unreadableConnectionString()
 {
     return QStringLiteral("Строка подключения к серверу справочника не разобрана: проверьте её вид "

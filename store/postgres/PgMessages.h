@@ -10,7 +10,6 @@ namespace tarvik {
 namespace pgMessage {
 QString unreachable(const QString& location, const QString& detail);
 QString serverError(const QString& location, const QString& detail);
-QString lockedElsewhere();
 QString unreadableConnectionString();
 // What libpq said of a connection that failed or broke, in the clerk's
 // words (the commonest causes by name), libpq's own text after them in

@@ -166,7 +166,7 @@ void PostgresStore::lockRecord(std::int64_t id)
         rethrowWriteFailure(nullptr);
     }
     if (results.at(0).text(0, 0) != u"t")
-        throw Error(pgMessage::lockedElsewhere());
+        throw Error(storeMessage::lockedElsewhere());
     const PgResult& row = results.at(1);
     if (row.rows() == 0) {
         connection_->run(pgSql::unlockRecord(), {key});
@@ -197,7 +197,7 @@ void PostgresStore::lockAgainOnNewSession()
         return connection_->run(pgSql::tryLockRecord(), {QVariant(qint64(held_->id))}).text(0, 0) == u"t";
     });
     if (!taken)
-        throw Error(pgMessage::lockedElsewhere());
+        throw Error(storeMessage::lockedElsewhere());
     held_->session = connection_->generation();
 }
 
@@ -209,7 +209,7 @@ void PostgresStore::rethrowWriteFailure(const Record* record)
         if (failure.sqlState() == kUniqueViolation && record)
             throw Error(storeMessage::duplicateNumber((*record)[FieldId::N].toLongLong()));
         if (lockRefused(failure))
-            throw Error(pgMessage::lockedElsewhere());
+            throw Error(storeMessage::lockedElsewhere());
         if (failure.sqlState() == kReadOnlyTransaction)
             throw Error(storeMessage::readOnly(location()));
         throw;
@@ -310,7 +310,7 @@ void PostgresStore::remove(std::int64_t id)
         held_.reset();
     // A record that another desk removed first is gone all the same.
     if (results.at(0).text(0, 0) != u"t")
-        throw Error(pgMessage::lockedElsewhere());
+        throw Error(storeMessage::lockedElsewhere());
     if (results.at(0).int64(0, 1) > 0)
         ++ownWrites_;
 }

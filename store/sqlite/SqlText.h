@@ -90,6 +90,8 @@ QString insert();
 QString update(const std::vector<FieldId>& changed);
 QString remove();
 QString readById();
+// The fields of the record with id `?` as stored, in FieldId order.
+QString storedFields();
 // Whether the record with id `?` satisfies the condition.
 QString idSatisfies(const QString& condition);
 QString count();

@@ -15,6 +15,11 @@ QString readById()
     return QStringLiteral("SELECT %1 FROM Phones WHERE id = ?").arg(recordColumns());
 }
 
+QString storedFields()
+{
+    return QStringLiteral("SELECT N, FIO, NT, Ndo, Nko, Ul, Comment, Ndd FROM Phones WHERE id = ?");
+}
+
 QString idSatisfies(const QString& condition)
 {
     return QStringLiteral("SELECT 1 FROM Phones WHERE id = ? AND %1").arg(condition);

@@ -1,9 +1,12 @@
 // The directory table in a SQLite file: keyset reads, planned filtered
-// pages, durable single-record writes and the record lock.
+// pages, durable single-record writes and the record locks.
 #include "store/sqlite/SqliteStore.h"
+
+#include "store/RecordChanged.h"
 
 #include "store/OrderedKeys.h"
 #include "store/sqlite/RecordColumns.h"
+#include "store/sqlite/RecordLockFile.h"
 #include "store/sqlite/SqlText.h"
 #include "store/sqlite/SqliteConnection.h"
 #include "store/sqlite/SqliteErrors.h"
@@ -13,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include <sqlite3.h>
 
@@ -241,28 +245,55 @@ void SqliteStore::ensureWritable() const
         throw Error(storeMessage::readOnly(location()));
 }
 
+RecordLockFile& SqliteStore::recordLocks()
+{
+    if (!recordLocks_)
+        recordLocks_ = std::make_unique<RecordLockFile>(location());
+    return *recordLocks_;
+}
+
+std::optional<std::vector<StoredKey>> SqliteStore::storedFields(std::int64_t id)
+{
+    SqliteStatement statement = connection_->prepare(sqlText::storedFields());
+    statement.bindInt64(1, id);
+    if (!statement.step())
+        return std::nullopt;
+    std::vector<StoredKey> fields;
+    fields.reserve(kFieldCount);
+    for (int column = 0; column < kFieldCount; ++column)
+        fields.push_back(statement.storedKey(column));
+    return fields;
+}
+
 void SqliteStore::lockRecord(std::int64_t id)
 {
     ensureWritable();
-    if (!lock_)
-        lock_.emplace(*connection_);
-    if (!readById(id)) {
+    if (locked_ && *locked_ != id)
+        releaseLock();
+    if (!recordLocks().tryLock(id))
+        throw Error(storeMessage::lockedElsewhere());
+    locked_ = id;
+    std::optional<std::vector<StoredKey>> fields;
+    try {
+        fields = storedFields(id);
+    } catch (const Error&) {
+        releaseLock();
+        throw;
+    }
+    if (!fields) {
         releaseLock();
         throw Error(storeMessage::recordGone());
     }
+    lockedAsRead_ = std::move(*fields);
 }
 
 void SqliteStore::releaseLock()
 {
-    if (!lock_)
+    if (!locked_)
         return;
-    try {
-        lock_->rollback();
-    } catch (const Error&) {
-        lock_.reset();
-        throw;
-    }
-    lock_.reset();
+    recordLocks_->unlock(*locked_);
+    locked_.reset();
+    lockedAsRead_.clear();
 }
 
 void SqliteStore::rollBackAfter(SqliteTransaction& transaction, const Error& failure)
@@ -270,54 +301,79 @@ void SqliteStore::rollBackAfter(SqliteTransaction& transaction, const Error& fai
     try {
         transaction.rollback();
     } catch (const Error& rollbackFailure) {
-        lock_.reset();
         throw Error(storeMessage::bothFailed(failure.message(), rollbackFailure.message()));
     }
-    lock_.reset();
 }
 
-void SqliteStore::write(const Record* record, const std::function<bool()>& statement)
+void SqliteStore::checkAsRead(std::int64_t id)
+{
+    const std::optional<std::vector<StoredKey>> now = storedFields(id);
+    if (!now)
+        return;  // the write finds nothing and says the record is gone
+    if (*now == lockedAsRead_)
+        return;
+    // Never written over: the edit ends and the record is read afresh.
+    throw RecordChanged(storeMessage::changedMeanwhile());
+}
+
+void SqliteStore::write(const Record* record, std::optional<std::int64_t> target,
+                        const std::function<bool()>& statement)
 {
     ensureWritable();
-    std::optional<SqliteTransaction> own;
-    if (!lock_)
-        own.emplace(*connection_);
-    SqliteTransaction& transaction = lock_ ? *lock_ : *own;
+    const bool ownLock = target && locked_ == target;
+    // A record another program edits is not changed under it; the lock taken
+    // here lasts as long as the write.
+    std::optional<std::int64_t> lockedForWrite;
+    if (target && !ownLock) {
+        if (!recordLocks().tryLock(*target))
+            throw Error(storeMessage::lockedElsewhere());
+        lockedForWrite = target;
+    }
+    const auto unlockForWrite = qScopeGuard([&] {
+        if (lockedForWrite)
+            recordLocks_->unlock(*lockedForWrite);
+    });
+
+    SqliteTransaction transaction(*connection_);
     bool found = false;
     try {
+        if (ownLock && record)
+            checkAsRead(*target);
         found = statement();
+    } catch (const RecordChanged& changed) {
+        rollBackAfter(transaction, changed);
+        releaseLock();
+        throw;
     } catch (const Error& failure) {
         const auto* refused = dynamic_cast<const SqliteFailure*>(&failure);
         if (!record || !refused || refused->code() != SQLITE_CONSTRAINT_UNIQUE) {
             rollBackAfter(transaction, failure);
             throw;
         }
-        // A refused statement leaves nothing behind; a held lock survives a
-        // duplicate number so that the edit can be corrected and posted.
+        // A refused statement leaves nothing behind; the lock stays so that
+        // the edit can be corrected and posted.
         const Error duplicate(storeMessage::duplicateNumber((*record)[FieldId::N].toLongLong()));
-        if (!lock_)
-            rollBackAfter(transaction, duplicate);
+        rollBackAfter(transaction, duplicate);
         throw duplicate;
     }
     if (!found) {
-        const Error gone(storeMessage::recordGone());
+        // An edit of a record deleted under it ends, as one changed does.
+        const RecordChanged gone(storeMessage::recordGone());
         rollBackAfter(transaction, gone);
-        throw gone;
+        releaseLock();
+        if (record)
+            throw gone;
+        throw Error(gone.message());
     }
-    try {
-        transaction.commit();
-    } catch (const Error&) {
-        lock_.reset();
-        throw;
-    }
-    lock_.reset();
+    transaction.commit();
+    releaseLock();
     ++ownWrites_;
 }
 
 std::int64_t SqliteStore::insert(const Record& record)
 {
     std::int64_t id = 0;
-    write(&record, [&] {
+    write(&record, std::nullopt, [&] {
         SqliteStatement statement = connection_->prepare(sqlText::insert());
         recordColumns::bind(statement, record);
         statement.run();
@@ -337,7 +393,7 @@ void SqliteStore::update(const Record& record)
 
 void SqliteStore::updateFields(const Record& record, const std::vector<FieldId>& changed)
 {
-    write(&record, [&] {
+    write(&record, record.id, [&] {
         SqliteStatement statement = connection_->prepare(sqlText::update(changed));
         statement.bindInt64(recordColumns::bindFields(statement, record, changed), record.id);
         statement.run();
@@ -347,7 +403,7 @@ void SqliteStore::updateFields(const Record& record, const std::vector<FieldId>&
 
 void SqliteStore::remove(std::int64_t id)
 {
-    write(nullptr, [&] {
+    write(nullptr, id, [&] {
         SqliteStatement statement = connection_->prepare(sqlText::remove());
         statement.bindInt64(1, id);
         statement.run();

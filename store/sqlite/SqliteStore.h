@@ -4,6 +4,7 @@
 #include "store/Store.h"
 #include "store/OrderedKeys.h"
 #include "store/sqlite/SqliteTransaction.h"
+#include "store/StoredKey.h"
 
 #include <QString>
 #include <cstdint>
@@ -15,6 +16,7 @@
 namespace tarvik {
 
 class Error;
+class RecordLockFile;
 class SqliteConnection;
 class SqliteStatement;
 
@@ -22,10 +24,14 @@ class SqliteStatement;
 // commits). Orders are read by keyset through their indexes; how a filtered
 // page is read depends on how many records match (FilterPlan).
 //
-// SQLite locks the whole file for writing, so the record lock is the write
-// transaction itself: any write made while it is held commits it and ends
-// the lock, except a write refused for a duplicate number, which leaves the
-// lock held so that the edit can be corrected.
+// The record lock is a lock of that record alone (RecordLockFile), so writes
+// to other records go on while one is edited; another program asking for it
+// is refused at once. Each write is one short transaction (the 3 s busy wait
+// is only for a program that holds the file in a long write transaction).
+// An update of the locked record first checks that it is stored as the edit
+// read it: a program that ignores the lock may have changed it meanwhile.
+// Any write that succeeds ends the lock; a refused one keeps it so that the
+// edit can be corrected, except when the record is gone.
 class SqliteStore final : public Store {
 public:
     enum class Access { Normal, ReadOnly };
@@ -84,14 +90,21 @@ private:
     };
 
     void ensureWritable() const;
-    // Runs one write: in the record lock's transaction when it is held, else
-    // in a transaction of its own, committed when `statement` succeeds. The
-    // statement answers false when the record to change is gone. `record`
-    // (null for a delete) names the number of a refused duplicate.
-    void write(const Record* record, const std::function<bool()>& statement);
-    // Rolls back after `failure` and drops the lock; a failed rollback raises
-    // both messages.
-    void rollBackAfter(SqliteTransaction& transaction, const Error& failure);
+    // Runs one write in a transaction of its own, committed when `statement`
+    // succeeds; the statement answers false when the record to change is gone.
+    // `record` (null for a delete) names the number of a refused duplicate.
+    // `target` is the stored record the write changes (none for an insert):
+    // another holder of its lock refuses the write, and an update of the
+    // record this store locked is first checked against what the edit read.
+    void write(const Record* record, std::optional<std::int64_t> target, const std::function<bool()>& statement);
+    // Refuses the update of the locked record when it is no longer stored as
+    // the edit read it.
+    void checkAsRead(std::int64_t id);
+    // The fields of record `id` exactly as stored; none when it is gone.
+    std::optional<std::vector<StoredKey>> storedFields(std::int64_t id);
+    // Rolls back after `failure`; a failed rollback raises both messages.
+    static void rollBackAfter(SqliteTransaction& transaction, const Error& failure);
+    RecordLockFile& recordLocks();
     std::vector<Record> readIds(const std::vector<std::int64_t>& ids);
     // Up to `limit` records that `parts` return, run one after the other, each
     // taking up where the one before ran out; their stored keys are made in
@@ -123,7 +136,9 @@ private:
 
     std::unique_ptr<SqliteConnection> connection_;
     bool readOnly_ = false;
-    std::optional<SqliteTransaction> lock_;  // the record lock: the file's write lock, held until the write
+    std::unique_ptr<RecordLockFile> recordLocks_;  // made at the first lock
+    std::optional<std::int64_t> locked_;         // the record this store holds locked
+    std::vector<StoredKey> lockedAsRead_;         // its fields as stored when it was locked
     bool keepsCount_ = false;  // the file keeps its record count (PhonesCount)
     sqlText::WalkBudget walkBudget_;  // of the tested walk under way
     std::uint64_t ownWrites_ = 0;

@@ -1,7 +1,7 @@
 // Two desks' tables on one store: a change posted at one shows at the other
 // when it next looks (the main window's clock asks every second), with the
-// current record kept where it still is; on the server, a record being
-// changed at one desk is refused to the other with a clear message.
+// current record kept where it still is; a record being changed at one desk
+// is refused to the other with a clear message, on a file as on a server.
 #include "TableTestSupport.h"
 #include "support/EngineStore.h"
 
@@ -50,13 +50,10 @@ TEST_P(TableShared, ADeskSeesAnotherDesksPostAndKeepsItsCurrentRecord)
     EXPECT_FALSE(second.RefreshIfChanged()) << "nothing changed since";
 }
 
-INSTANTIATE_TEST_SUITE_P(BothEngines, TableShared, ::testing::Values(Engine::File, Engine::Server),
-                         [](const auto& test) { return storetest::engineName(test.param); });
-
-TEST(TableSharedOnServer, ARecordBeingChangedAtAnotherDeskIsRefusedAndTheViewStaysUsable)
+TEST_P(TableShared, ARecordBeingChangedAtAnotherDeskIsRefusedAndTheViewStaysUsable)
 {
-    SKIP_WITHOUT_SERVER(Engine::Server);
-    storetest::EngineStore temp(Engine::Server);
+    SKIP_WITHOUT_SERVER(GetParam());
+    storetest::EngineStore temp(GetParam());
     temp.createWith(numbered(5));
     Table first;
     Table second;
@@ -80,6 +77,9 @@ TEST(TableSharedOnServer, ARecordBeingChangedAtAnotherDeskIsRefusedAndTheViewSta
     first.Post();
     EXPECT_EQ(temp.open()->count(), 5);
 }
+
+INSTANTIATE_TEST_SUITE_P(BothEngines, TableShared, ::testing::Values(Engine::File, Engine::Server),
+                         [](const auto& test) { return storetest::engineName(test.param); });
 
 }  // namespace
 }  // namespace tarvik::testing

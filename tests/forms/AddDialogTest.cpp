@@ -14,6 +14,8 @@
 #include <QPushButton>
 #include <QScopeGuard>
 
+#include <limits>
+
 namespace tarvik {
 namespace {
 
@@ -187,21 +189,56 @@ TEST_F(AddDialogTest, ANumberTheTableRefusesEndsTheAddWithNothingStored)
     }
 }
 
-TEST_F(AddDialogTest, ARecordNumberAlreadyInUseIsRefusedAndNeverStoredLater)
+// After deletions count + 2 may be a number still stored: the new record
+// then takes the number after the largest; a free count + 2 is kept.
+TEST_F(AddDialogTest, ANumberInUseGivesWayToTheOneAfterTheLargest)
 {
-    openDialog();
-    // Two deletions: the count is 5, so the new record would take N 7,
-    // which the last record still has.
-    for (const int n : {1, 2}) {
-        goTo(n);
-        table().Delete();
+    const struct {
+        const char* what;
+        std::vector<int> deleted;
+        std::vector<int> added;  // the numbers of two adds in a row
+    } cases[] = {
+        {"count + 2 held by the last record", {1, 2}, {8, 9}},
+        {"count + 2 held by a record in the middle", {1, 2, 3}, {8, 9}},
+        {"count + 2 freed by the deletions", {1, 7}, {7, 8}},
+        {"nothing deleted", {}, {9, 10}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        renewStore();
+        openDialog();
+        for (const int n : c.deleted) {
+            goTo(n);
+            table().Delete();
+        }
+        const int count = 7 - int(c.deleted.size());
+        boxes.clear();
+        for (size_t i = 0; i < c.added.size(); ++i) {
+            add(QStringLiteral("новиков"), QStringLiteral("777"), QString(), QString(), QString());
+            EXPECT_TRUE(boxes.empty());
+            EXPECT_EQ(currentN(), c.added[i]);
+            EXPECT_EQ(stored().back()[FieldId::N], QVariant(c.added[i]));
+            EXPECT_EQ(countLine(), QStringLiteral("%1  записей").arg(count + int(i) + 1));
+        }
+        EXPECT_EQ(int(stored().size()), count + int(c.added.size()));
     }
+}
+
+// With the largest number possible already stored there is no number after
+// it: count + 2, held by a record, is refused, and the half-made record is
+// never stored later.
+TEST_F(AddDialogTest, ARecordNumberThatCannotBeAvoidedIsRefusedAndNeverStoredLater)
+{
+    std::vector<Record> records = town();
+    records[5][FieldId::N] = 9;
+    records[6][FieldId::N] = std::numeric_limits<int>::max();
+    openDialog(records);
     const std::vector<Record> before = stored();
-    ASSERT_EQ(before.size(), 5u);
 
     add(QStringLiteral("новиков"), QStringLiteral("777"), QString(), QString(), QString());
     ASSERT_EQ(boxKinds(), std::vector{BoxRequest::Kind::Error});
-    EXPECT_FALSE(boxes[0].text.isEmpty());
+    EXPECT_TRUE(boxes[0].text.startsWith(QStringLiteral("Запись с номером N=9 уже есть в справочнике")))
+        << boxes[0].text.toStdString();
     EXPECT_EQ(countLine(), QStringLiteral("7  записей"));
     expectNothingAdded(before);
 

@@ -11,6 +11,8 @@
 #include "platform/MessageBoxes.h"
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
@@ -292,6 +294,27 @@ TEST_F(InfoScreensTest, AboutScreenIsCentredAgainOnEveryShowing)
     form.close();
 }
 
+// The screens centred on the desktop are centred as whole windows, frame
+// included, at their first showing and (the About screen) on reopening.
+TEST_F(InfoScreensTest, ScreensAreCentredByTheirFrames)
+{
+    const QPoint desktopCentre = QGuiApplication::primaryScreen()->availableGeometry().center();
+    TForm4 author;
+    TForm8 about;
+    TForm9 licence;
+    for (QDialog* screen : std::initializer_list<QDialog*>{&author, &about, &licence}) {
+        SCOPED_TRACE(screen->windowTitle().toStdString());
+        for (int showing = 0; showing < 2; ++showing) {
+            showAndSettle(*screen);
+            ASSERT_NE(screen->frameGeometry(), screen->geometry()) << "a frame to centre";
+            if (screen == &about || showing == 0) {
+                EXPECT_EQ(screen->frameGeometry().center(), desktopCentre);
+            }
+            screen->close();
+        }
+    }
+}
+
 // --- Licence ---------------------------------------------------------------------------
 
 TEST_F(InfoScreensTest, LicenceListShows76LinesOf16PixelsEach)
@@ -378,6 +401,7 @@ TEST_F(InfoScreensTest, CalendarOpensAtItsPlaceWith2April2006SelectedAndSixMonth
     EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
     showAndSettle(form);
     EXPECT_EQ(form.pos(), QPoint(267, 108));
+    EXPECT_EQ(form.frameGeometry().topLeft(), QPoint(267, 108));
     EXPECT_EQ(form.size(), QSize(505, 585));
     MonthCalendar* calendar = form.MonthCalendar1;
     EXPECT_EQ(calendar->geometry(), QRect(0, 0, 505, 585));

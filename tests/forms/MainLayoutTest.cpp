@@ -38,6 +38,8 @@ TEST_F(MainLayoutTest, WindowHasItsCaptionFixedClientAreaAndNoMaximiseButton)
     EXPECT_TRUE(flags & Qt::WindowSystemMenuHint);
     EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
     showWindow();
+    EXPECT_EQ(form->frameGeometry().center(), form->screen()->availableGeometry().center())
+        << "the whole window, frame included, is centred";
     EXPECT_EQ(form->minimumSize(), form->maximumSize());
     EXPECT_EQ(form->centralWidget()->size(), QSize(690, 413));
     EXPECT_EQ(form->centralWidget()->palette().color(QPalette::Window), QColor(0xC0, 0xC0, 0xC0));

@@ -17,11 +17,15 @@
 #include "platform/KeyboardLayouts.h"
 #include "platform/MessageBoxes.h"
 #include "errors/Error.h"
+#include "support/RussianTexts.h"
 #include "support/TempStore.h"
+#include "platform/QtPrinting.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QMouseEvent>
 #include <QTimer>
 #include <functional>
@@ -194,6 +198,39 @@ TEST_F(StartupTest, EachOtherWindowIsMadeOnceAtStartUpAndOpensModalOverTheMainWi
     };
     EXPECT_EQ(runProgram(options), 0);
     EXPECT_EQ(existing(), QString());
+}
+
+// Every edit box of every window, read-only ones and the memo included,
+// offers its right-click menu in Russian once the program has started.
+TEST_F(StartupTest, EveryEditBoxMenuOfEveryWindowIsRussian)
+{
+    store.createWith({TempStore::row(1, QStringLiteral("ИВАНОВ И И"), 51, 10, 5, QStringLiteral("ЛЕНИНА"))});
+    store.setAsPhones();
+    StartupOptions options;
+    options.waitForSplash = false;
+    int boxesSeen = 0;
+    options.mainWindowShown = [&](TForm1& main) {
+        waitForOtherWindows();
+        const QWidget* windows[] = {Form1, Form2, Form3, Form4, Form5, Form7, Form8, Form9, Form10, Form11};
+        for (const QWidget* window : windows) {
+            ASSERT_NE(window, nullptr);
+            SCOPED_TRACE(window->objectName().toStdString());
+            for (QLineEdit* box : window->findChildren<QLineEdit*>()) {
+                ++boxesSeen;
+                EXPECT_EQ(testing::notRussianItems(std::unique_ptr<QMenu>(box->createStandardContextMenu())),
+                          QStringList())
+                    << box->objectName().toStdString();
+            }
+            for (QPlainTextEdit* memo : window->findChildren<QPlainTextEdit*>()) {
+                ++boxesSeen;
+                EXPECT_EQ(testing::notRussianItems(std::unique_ptr<QMenu>(memo->createStandardContextMenu())),
+                          QStringList());
+            }
+        }
+        main.close();
+    };
+    EXPECT_EQ(runProgram(options), 0);
+    EXPECT_GE(boxesSeen, 16);  // the main window's three, the dialogs' fifteen, the About memo
 }
 
 TEST_F(StartupTest, ABadValueOnTheFirstScreenIsToldOnceTheMainWindowStandsAndTheProgramGoesOn)

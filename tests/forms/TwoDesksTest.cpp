@@ -1,6 +1,6 @@
-// Two desks' main windows on one server directory, each with its own
-// connection: a record being changed at one desk is refused to the other
-// with a clear message while its window goes on working, and a change
+// Two desks' main windows on one directory, a file or a server, each with
+// its own connection: a record being changed at one desk is refused to the
+// other with a clear message while its window goes on working, and a change
 // posted at one desk shows in the other's grid at its next clock tick.
 #include "support/EngineStore.h"
 #include "tests/forms/MainWindowFixture.h"
@@ -18,16 +18,16 @@ using storetest::Engine;
 
 const QString kLockedElsewhere = QStringLiteral("Запись сейчас изменяют на другом рабочем месте; повторите попытку позже");
 
-class TwoDesks : public MainWindowTest {
+class TwoDesks : public MainWindowTest, public ::testing::WithParamInterface<Engine> {
 protected:
     void SetUp() override
     {
-        SKIP_WITHOUT_SERVER(Engine::Server);
+        SKIP_WITHOUT_SERVER(GetParam());
         MainWindowTest::SetUp();
-        server_ = std::make_unique<storetest::EngineStore>(Engine::Server);
-        server_->createWith(town());
+        shared_ = std::make_unique<storetest::EngineStore>(GetParam());
+        shared_->createWith(town());
         previousPhones_ = qgetenv("TARVIK_DB_PHONES");
-        qputenv("TARVIK_DB_PHONES", server_->location().toUtf8());
+        qputenv("TARVIK_DB_PHONES", shared_->location().toUtf8());
         firstTable_ = makeDirectoryTable();
         secondTable_ = makeDirectoryTable();
         first = std::make_unique<TForm1>(*firstTable_);
@@ -43,9 +43,9 @@ protected:
         second.reset();
         firstTable_.reset();
         secondTable_.reset();
-        if (server_)
+        if (shared_)
             qputenv("TARVIK_DB_PHONES", previousPhones_);
-        server_.reset();
+        shared_.reset();
         MainWindowTest::TearDown();
     }
 
@@ -83,11 +83,11 @@ protected:
     std::unique_ptr<TForm1> second;
 
 private:
-    std::unique_ptr<storetest::EngineStore> server_;
+    std::unique_ptr<storetest::EngineStore> shared_;
     QByteArray previousPhones_;
 };
 
-TEST_F(TwoDesks, ARecordBeingChangedAtOneDeskIsRefusedToTheOtherWhoseWindowGoesOn)
+TEST_P(TwoDesks, ARecordBeingChangedAtOneDeskIsRefusedToTheOtherWhoseWindowGoesOn)
 {
     ASSERT_TRUE(first->Table1->Locate(QStringLiteral("N"), 2, {}));
     first->Table1->Edit();
@@ -119,7 +119,7 @@ TEST_F(TwoDesks, ARecordBeingChangedAtOneDeskIsRefusedToTheOtherWhoseWindowGoesO
     EXPECT_EQ(first->Table1->FieldValues(QStringLiteral("Comment")), QVariant(QStringLiteral("правится на первом месте")));
 }
 
-TEST_F(TwoDesks, APostAtOneDeskShowsInTheOthersGridAtItsNextClockTick)
+TEST_P(TwoDesks, APostAtOneDeskShowsInTheOthersGridAtItsNextClockTick)
 {
     second->N13Click();  // name order
     ASSERT_TRUE(second->Table1->Locate(QStringLiteral("N"), 4, {}));
@@ -143,6 +143,9 @@ TEST_F(TwoDesks, APostAtOneDeskShowsInTheOthersGridAtItsNextClockTick)
     EXPECT_EQ(second->Table1->State(), TableState::Browse);
     EXPECT_TRUE(errorTexts().isEmpty());
 }
+
+INSTANTIATE_TEST_SUITE_P(BothEngines, TwoDesks, ::testing::Values(Engine::File, Engine::Server),
+                         [](const auto& test) { return storetest::engineName(test.param); });
 
 }  // namespace
 }  // namespace tarvik

@@ -37,17 +37,6 @@ protected:
             file->setBusyTimeout(50);
     }
 
-    bool onServer() const { return GetParam() == Engine::Server; }
-
-    // The message another writer gets while this one holds a record's lock:
-    // the whole file is busy, while a server refuses only that record.
-    QString lockedMessage() const
-    {
-        return onServer() ? kLockedElsewhere
-                          : QStringLiteral("Справочник %1 занят другой программой; повторите попытку позже")
-                                .arg(temp_->location());
-    }
-
     // Whether the other store's change counter moves within a second: at
     // once on the file, by a notification from the server.
     bool counterMoves(Store& store, std::uint64_t from)
@@ -134,13 +123,17 @@ TEST_P(StoreWrite, RefusedWritesStoreNothing)
     EXPECT_EQ(other_->readById(3), store_->readById(3));
 }
 
-// Who may write while one program or desk holds the lock of record 1: on
-// the file nobody else, on a server everybody but on that record.
+// Who may write while one program or desk holds the lock of record 1:
+// everybody but on that record, on the file as on a server.
 TEST_P(StoreWrite, AHeldLockRefusesOtherWritersAtOnceUntilTheEditIsPosted)
 {
     store_->lockRecord(1);
-    const QString locked = lockedMessage();
-    const QString fileOnly = onServer() ? QString() : locked;
+    const QString locked = kLockedElsewhere;
+    const auto changed = [&](std::int64_t id) {
+        Record record = *other_->readById(id);
+        record[FieldId::Comment] = QStringLiteral("другая программа");
+        return record;
+    };
     const struct {
         const char* what;
         std::function<void()> write;
@@ -148,15 +141,18 @@ TEST_P(StoreWrite, AHeldLockRefusesOtherWritersAtOnceUntilTheEditIsPosted)
     } cases[] = {
         {"lock the same record", [&] { other_->lockRecord(1); }, locked},
         {"remove the same record", [&] { other_->remove(1); }, locked},
-        {"lock another record", [&] { other_->lockRecord(2); other_->releaseLock(); }, fileOnly},
-        {"add a record", [&] { other_->insert(TempStore::row(9, QStringLiteral("Х"), 9, 9, 9, QString())); }, fileOnly},
+        {"lock another record", [&] { other_->lockRecord(2); other_->releaseLock(); }, QString()},
+        {"edit another record", [&] { other_->lockRecord(2); other_->update(changed(2)); }, QString()},
+        {"update another record unlocked", [&] { other_->update(changed(3)); }, QString()},
+        {"add a record", [&] { other_->insert(TempStore::row(9, QStringLiteral("Х"), 9, 9, 9, QString())); }, QString()},
     };
     QElapsedTimer timer;
     timer.start();
     for (const auto& c : cases)
         EXPECT_EQ(errorOf(c.write), c.refusal.isEmpty() ? QStringLiteral("(no error)") : c.refusal) << c.what;
     EXPECT_LT(timer.elapsed(), 2000) << "a refusal must not wait for the lock";
-    EXPECT_EQ(other_->readById(3)->id, 3);  // reading goes on
+    EXPECT_EQ(other_->readById(3)->values[int(FieldId::Comment)], QVariant(QStringLiteral("другая программа")));
+    EXPECT_TRUE(store_->readById(1)->values[int(FieldId::Comment)].isNull());
 
     // A refused duplicate keeps the lock so the edit can be put right.
     Record edited = *store_->readById(1);

@@ -1,7 +1,9 @@
-// Several desks on one server directory: twenty `phonesdb shell` processes
-// each lock random records and add one to a counter kept in Comment, for a
-// bounded time. No update may be lost, no desk may hang, and every refusal
-// must be the message that the record is being changed at another desk.
+// Several desks on one directory, a file or a server: twenty `phonesdb
+// shell` processes each lock random records and add one to a counter kept in
+// Comment, for a bounded time. No update may be lost, no desk may hang, and
+// every refusal must be the message that the record is being changed at
+// another desk (on a file also the busy message, when writers queued past
+// the store's wait on a disk slowed down by other work).
 #include "support/EngineStore.h"
 #include "tools/ToolProcess.h"
 
@@ -29,6 +31,7 @@ struct DeskTally {
     std::vector<qint64> postMicroseconds;  // each post as the desk saw it, shell round trip included
     int posted = 0;
     int refused = 0;
+    int busy = 0;
     QStringList faults;
 };
 
@@ -63,7 +66,10 @@ private:
     QProcess shell_;
 };
 
-void work(const QString& store, unsigned seed, DeskTally& tally)
+// `busyMessage`: the refusal of a file that other writers kept busy past the
+// store's wait (a disk slowed down by other work); the desk then drops its
+// change, which stores nothing. Empty on a server.
+void work(const QString& store, const QString& busyMessage, unsigned seed, DeskTally& tally)
 {
     const QString lockMessage =
         QStringLiteral("error: Запись сейчас изменяют на другом рабочем месте; повторите попытку позже");
@@ -96,36 +102,48 @@ void work(const QString& store, unsigned seed, DeskTally& tally)
         posting.start();
         const QString post = desk.ask(QStringLiteral("post"));
         tally.postMicroseconds.push_back(posting.nsecsElapsed() / 1000);
-        if (post == u"ok")
+        if (post == u"ok") {
             ++tally.posted;
-        else
+        } else if (!busyMessage.isEmpty() && post == busyMessage) {
+            ++tally.busy;
+            desk.ask(QStringLiteral("cancel"));
+        } else {
             tally.faults << QStringLiteral("post: ") + post;
+        }
     }
 }
 
-TEST(SeveralDesks, TwentyShellsLoseNoUpdateAndAreRefusedOnlyWithTheLockMessage)
+class SeveralDesks : public ::testing::TestWithParam<Engine> {};
+
+TEST_P(SeveralDesks, TwentyShellsLoseNoUpdateAndAreRefusedOnlyWithTheLockMessage)
 {
-    SKIP_WITHOUT_SERVER(Engine::Server);
-    storetest::EngineStore temp(Engine::Server);
+    SKIP_WITHOUT_SERVER(GetParam());
+    storetest::EngineStore temp(GetParam());
     const ToolRun sample = runPhonesdb({QStringLiteral("sample"), QStringLiteral("--db"), temp.location(),
                                         QStringLiteral("--count"), QString::number(kSubscribers)});
     ASSERT_EQ(sample.exitCode, 0) << sample.err.toStdString();
+    const QString busyMessage =
+        temp.onServer() ? QString()
+                        : QStringLiteral("error: Справочник %1 занят другой программой; повторите попытку позже")
+                              .arg(temp.location());
 
     std::vector<DeskTally> tallies(kDesks);
     std::vector<std::thread> desks;
     for (int i = 0; i < kDesks; ++i)
-        desks.emplace_back(work, temp.location(), unsigned(i + 1), std::ref(tallies[i]));
+        desks.emplace_back(work, temp.location(), busyMessage, unsigned(i + 1), std::ref(tallies[i]));
     for (std::thread& desk : desks)
         desk.join();
 
     int posted = 0;
     int refused = 0;
+    int busy = 0;
     std::vector<qint64> postTimes;
     for (const DeskTally& tally : tallies) {
         postTimes.insert(postTimes.end(), tally.postMicroseconds.begin(), tally.postMicroseconds.end());
         EXPECT_TRUE(tally.faults.isEmpty()) << tally.faults.join(u'\n').toStdString();
         posted += tally.posted;
         refused += tally.refused;
+        busy += tally.busy;
     }
     const auto store = temp.open();
     std::int64_t counted = 0;
@@ -147,7 +165,11 @@ TEST(SeveralDesks, TwentyShellsLoseNoUpdateAndAreRefusedOnlyWithTheLockMessage)
         RecordProperty("post_p99_us", int(postTimes[postTimes.size() * 99 / 100]));
     RecordProperty("posted", posted);
     RecordProperty("refused", refused);
+    RecordProperty("busy", busy);
 }
+
+INSTANTIATE_TEST_SUITE_P(BothEngines, SeveralDesks, ::testing::Values(Engine::File, Engine::Server),
+                         [](const auto& test) { return storetest::engineName(test.param); });
 
 // A server of the test's own (scripts/test-postgres around a process that
 // waits for its input to close), so that restarting it disturbs no other test.

@@ -111,8 +111,6 @@ TEST_F(GridTest, KeysMoveTheCurrentRecord)
         {"Right", Qt::Key_Right, Qt::NoModifier, 20, same(21), row(1)},
         {"Up", Qt::Key_Up, Qt::NoModifier, 20, same(19), row(-1)},
         {"Left", Qt::Key_Left, Qt::NoModifier, 20, same(19), row(-1)},
-        {"Tab", Qt::Key_Tab, Qt::NoModifier, 20, same(21), row(1)},
-        {"Shift+Tab", Qt::Key_Backtab, Qt::ShiftModifier, 20, same(19), row(-1)},
         {"PageDown", Qt::Key_PageDown, Qt::NoModifier, 20, same(20 + rows), anywhere},
         {"PageUp", Qt::Key_PageUp, Qt::NoModifier, 40, same(40 - rows), anywhere},
         {"Home", Qt::Key_Home, Qt::NoModifier, 20, same(1), firstRow},
@@ -124,7 +122,6 @@ TEST_F(GridTest, KeysMoveTheCurrentRecord)
         {"Ctrl+Down", Qt::Key_Down, Qt::ControlModifier, 20, bottom, lastRow},
         {"Ctrl+PageDown", Qt::Key_PageDown, Qt::ControlModifier, 20, bottom, lastRow},
         {"Down at the last record", Qt::Key_Down, Qt::NoModifier, kRecords, same(kRecords), row(0)},
-        {"Tab at the last record", Qt::Key_Tab, Qt::NoModifier, kRecords, same(kRecords), row(0)},
         {"Up at the first record", Qt::Key_Up, Qt::NoModifier, 1, same(1), row(0)},
         {"PageUp near the start", Qt::Key_PageUp, Qt::NoModifier, 3, same(1), firstRow},
         {"PageDown near the end", Qt::Key_PageDown, Qt::NoModifier, kRecords - 2, same(kRecords), lastRow},
@@ -152,6 +149,61 @@ TEST_F(GridTest, KeysMoveTheCurrentRecord)
     }
     EXPECT_EQ(bound.storedCount(), kRecords);
     EXPECT_TRUE(answers.asked.empty());
+}
+
+// Tab moves across the columns of the current record and from the last
+// column on to the first of the next record; Shift+Tab the other way. The
+// focus stays in the grid, and nothing moves past either end.
+TEST_F(GridTest, TabMovesAcrossTheColumnsThenOnToTheNextRecord)
+{
+    const int last = grid->columnCount() - 1;
+    ASSERT_EQ(last, 4);
+    const struct {
+        const char* name;
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        int startN, startColumn;
+        int expectedN, expectedColumn;
+    } cases[] = {
+        {"Tab", Qt::Key_Tab, Qt::NoModifier, 20, 0, 20, 1},
+        {"Tab in the middle", Qt::Key_Tab, Qt::NoModifier, 20, 2, 20, 3},
+        {"Tab from the last column", Qt::Key_Tab, Qt::NoModifier, 20, last, 21, 0},
+        {"Shift+Tab", Qt::Key_Backtab, Qt::ShiftModifier, 20, 3, 20, 2},
+        {"Shift+Tab as Tab with Shift", Qt::Key_Tab, Qt::ShiftModifier, 20, 3, 20, 2},
+        {"Shift+Tab from the first column", Qt::Key_Backtab, Qt::ShiftModifier, 20, 0, 19, last},
+        {"Tab at the end of the last record", Qt::Key_Tab, Qt::NoModifier, kRecords, last, kRecords, last},
+        {"Shift+Tab at the start of the first record", Qt::Key_Backtab, Qt::ShiftModifier, 1, 0, 1, 0},
+        {"Ctrl+Tab", Qt::Key_Tab, Qt::ControlModifier, 20, 2, 20, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        startAt(c.startN);
+        grid->setCurrentColumn(c.startColumn);
+        pressKey(grid, c.key, c.modifiers);
+        EXPECT_EQ(bound.currentN(), c.expectedN);
+        EXPECT_EQ(grid->currentColumn(), c.expectedColumn);
+        EXPECT_EQ(table.State(), TableState::Browse);
+        EXPECT_TRUE(grid->hasFocus());
+    }
+
+    // A whole round: five presses per record, forward and back again.
+    startAt(10);
+    grid->setCurrentColumn(0);
+    for (int i = 0; i < 3 * (last + 1); ++i)
+        pressKey(grid, Qt::Key_Tab, Qt::NoModifier);
+    EXPECT_EQ(bound.currentN(), 13);
+    EXPECT_EQ(grid->currentColumn(), 0);
+    for (int i = 0; i < 3 * (last + 1); ++i)
+        pressKey(grid, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(bound.currentN(), 10);
+    EXPECT_EQ(grid->currentColumn(), 0);
+
+    // A click picks the column as well as the record.
+    const QRect title = grid->titleRect(2);
+    const QPoint inRow(title.center().x(), grid->rowRect(1).center().y());
+    click(grid->viewport(), inRow);
+    EXPECT_EQ(grid->currentColumn(), 2);
+    EXPECT_EQ(nAtRow(table.CurrentRow()), nAtRow(1));
 }
 
 TEST_F(GridTest, TheFormsKeyHandlerRunsFirstForEveryKey)
