@@ -46,6 +46,11 @@ QString PgResult::text(int row, int column) const
     return QString::fromUtf8(PQgetvalue(result_, row, column), PQgetlength(result_, row, column));
 }
 
+QByteArray PgResult::bytes(int row, int column) const
+{
+    return QByteArray(PQgetvalue(result_, row, column), PQgetlength(result_, row, column));
+}
+
 bool PgResult::int64(int row, int column, std::int64_t& value) const
 {
     if (isNull(row, column))

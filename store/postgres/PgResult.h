@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <cstdint>
 
@@ -25,6 +26,8 @@ public:
     std::int64_t affected() const;
     bool isNull(int row, int column) const;
     QString text(int row, int column) const;
+    // The value's bytes as the server sent them (UTF-8 text).
+    QByteArray bytes(int row, int column) const;
     // A whole number; false when the value is blank or not a number.
     bool int64(int row, int column, std::int64_t& value) const;
     std::int64_t int64(int row, int column) const;

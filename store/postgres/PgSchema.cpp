@@ -2,6 +2,7 @@
 #include "store/postgres/PgSchema.h"
 
 #include "store/StoreMessages.h"
+#include "store/TextFold.h"
 #include "store/postgres/PgConnection.h"
 
 #include <QHash>
@@ -31,7 +32,9 @@ constexpr const char* kIndexes[] = {"iPrimary", "iPhone", "iName", "iAddr", "iHo
 // weighs a two-letter name or street prefix by what it matches, and meets
 // one beside another narrow filter by intersecting indexes. The count is
 // kept by statement triggers, so that asking it costs one row; the triggers
-// run with their owner's rights, so a desk needs only to read it.
+// run with their owner's rights, so a desk needs only to read it. The key
+// columns are the table's own business: a row trigger folds the texts into
+// them whoever writes the row (the program, psql, another tool).
 QString createSql()
 {
     return QStringLiteral(
@@ -59,7 +62,38 @@ QString createSql()
         "PERFORM pg_notify('tarvik_phones', ''); RETURN NULL; END $$;"
         "CREATE TRIGGER phones_notify AFTER INSERT OR UPDATE OR DELETE OR TRUNCATE ON Phones "
         "FOR EACH STATEMENT EXECUTE FUNCTION phones_changed();") +
-           indexesSql();
+           keysTriggerSql() + indexesSql();
+}
+
+// translate() maps letter for letter, as foldCase() does, with the letters
+// the program folds written into the function.
+QString keysTriggerSql()
+{
+    const FoldedLetters& letters = foldedLetters();
+    return QStringLiteral(
+               "CREATE OR REPLACE FUNCTION phones_keyed() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+               "NEW.fio_key := translate(COALESCE(NEW.fio, ''), '%1', '%2'); "
+               "NEW.ul_key := translate(COALESCE(NEW.ul, ''), '%1', '%2'); "
+               "RETURN NEW; END $$;"
+               "DROP TRIGGER IF EXISTS phones_keys ON Phones;"
+               "CREATE TRIGGER phones_keys BEFORE INSERT OR UPDATE ON Phones "
+               "FOR EACH ROW EXECUTE FUNCTION phones_keyed();")
+        .arg(letters.capitals, letters.smalls);
+}
+
+QString keysTriggerPresentSql()
+{
+    return QStringLiteral(
+        "SELECT EXISTS (SELECT 1 FROM pg_trigger t JOIN pg_proc p ON p.oid = t.tgfoid "
+        "WHERE t.tgrelid = to_regclass('phones') AND t.tgname = 'phones_keys' AND NOT t.tgisinternal "
+        "AND t.tgenabled <> 'D' AND p.prosrc = $1)");
+}
+
+QString keysTriggerSource()
+{
+    const QString sql = keysTriggerSql();
+    const int from = int(sql.indexOf(QLatin1String("$$"))) + 2;
+    return sql.mid(from, sql.indexOf(QLatin1String("$$"), from) - from);
 }
 
 // Besides the orders' indexes, the house and the flat number have one each,

@@ -18,6 +18,15 @@ namespace pgSchema {
 
 // The statements that `phonesdb create` runs, in one transaction.
 QString createSql();
+// The function and the trigger that fold FIO and Ul into FIO_key and
+// Ul_key whoever writes a row; made again as they are (an older table gets
+// them from `phonesdb check --repair`).
+QString keysTriggerSql();
+// Yields whether the trigger is there, enabled, running the function whose
+// body is $1 (keysTriggerSource()).
+QString keysTriggerPresentSql();
+QString keysTriggerSource();
+
 // The order indexes alone: dropped for a bulk load and made again after it.
 QString indexesSql();
 QString dropIndexesSql();

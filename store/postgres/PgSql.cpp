@@ -173,7 +173,7 @@ QString orderBy(Order order, bool descending)
 
 QString recordColumns()
 {
-    return QStringLiteral("id, n, fio, nt, ndo, nko, ul, comment, ndd");
+    return QStringLiteral("id, n, fio, nt, ndo, nko, ul, comment, ndd, fio_key, ul_key");
 }
 
 QString indexName(Order order)

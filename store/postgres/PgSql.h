@@ -24,8 +24,10 @@ struct PgQuery {
 // The SQL that the server store runs: one place for every statement text.
 namespace pgSql {
 
-// The columns read into a Record: id, then the fields in storage order.
+// The columns read into a Record: id, the fields in storage order, then
+// the stored keys fio_key and ul_key (kRecordColumns in all).
 QString recordColumns();
+inline constexpr int kRecordColumns = 1 + kFieldCount + 2;
 QString indexName(Order order);
 // The key expressions of `order`, the last one id, as its index holds them.
 const QStringList& orderKeys(Order order);
@@ -102,8 +104,11 @@ QString analyze();
 
 // What the administration tool's check reads and repairs.
 QString countWiderThan(const QString& column);
-// id, fio, fio_key, ul, ul_key of up to $2 records after id $1, by id.
+// id, fio, fio_key, ul, ul_key, comment, ndd of up to $2 records after id
+// $1, by id.
 QString textsAndKeysAfter();
+// Stores the text $1 (null: blank) in `column` of the record $2.
+QString updateText(const QString& column);
 // Counts the rows themselves (count() reads the kept count).
 QString countRows();
 QString setKeptCount();

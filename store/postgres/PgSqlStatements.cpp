@@ -61,7 +61,13 @@ QString countWiderThan(const QString& column)
 
 QString textsAndKeysAfter()
 {
-    return QStringLiteral("SELECT id, fio, fio_key, ul, ul_key FROM phones WHERE id > $1 ORDER BY id LIMIT $2");
+    return QStringLiteral(
+        "SELECT id, fio, fio_key, ul, ul_key, comment, ndd FROM phones WHERE id > $1 ORDER BY id LIMIT $2");
+}
+
+QString updateText(const QString& column)
+{
+    return QStringLiteral("UPDATE phones SET %1 = $1 WHERE id = $2").arg(column);
 }
 
 QString countRows()

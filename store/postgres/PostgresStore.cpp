@@ -2,9 +2,11 @@
 // row locks held from Edit to Post, changes announced to every desk.
 #include "store/postgres/PostgresStore.h"
 
+#include "store/OrderKeys.h"
 #include "store/OrderedKeys.h"
 #include "store/RecordChanged.h"
 #include "store/StoreMessages.h"
+#include "store/StoredKeysPage.h"
 #include "store/postgres/PgConnection.h"
 #include "store/postgres/PgMessages.h"
 #include "store/postgres/PgSchema.h"
@@ -87,13 +89,18 @@ std::int64_t PostgresStore::count()
     return result.rows() == 1 ? result.int64(0, 0) : -1;
 }
 
+// Each record carries the keys its row holds, so that a read going on from
+// it starts where the index has it, whatever its texts fold to.
 std::vector<Record> PostgresStore::readRows(const PgResult& result) const
 {
     std::vector<Record> rows;
     rows.reserve(std::size_t(result.rows()));
+    StoredKeysPage keys(std::size_t(result.rows()));
     for (int row = 0; row < result.rows(); ++row) {
         Record record;
         record.id = result.int64(row, 0);
+        std::shared_ptr<StoredKeys> stored = keys.add();
+        stored->id = record.id;
         for (int field = 0; field < kFieldCount; ++field) {
             const int column = field + 1;
             if (isIntegerField(FieldId(field))) {
@@ -104,6 +111,14 @@ std::vector<Record> PostgresStore::readRows(const PgResult& result) const
                     record.values[field] = std::move(text);
             }
         }
+        const auto number = [&](FieldId field) { return StoredKey::integer(integerKey(record[field]).toLongLong()); };
+        stored->n = number(FieldId::N);
+        stored->nt = number(FieldId::NT);
+        stored->ndo = number(FieldId::Ndo);
+        stored->nko = number(FieldId::Nko);
+        stored->fio = StoredKey::text(result.bytes(row, 1 + kFieldCount));
+        stored->ul = StoredKey::text(result.bytes(row, 2 + kFieldCount));
+        record.storedKeys = std::move(stored);
         rows.push_back(std::move(record));
     }
     return rows;
@@ -172,7 +187,7 @@ void PostgresStore::lockRecord(std::int64_t id)
         connection_->run(pgSql::unlockRecord(), {key});
         throw Error(storeMessage::recordGone());
     }
-    held_ = HeldLock{id, connection_->generation(), row.text(0, kFieldCount + 1), {}};
+    held_ = HeldLock{id, connection_->generation(), row.text(0, pgSql::kRecordColumns), {}};
     keepJustRead(std::move(readRows(row).front()));
 }
 
@@ -286,7 +301,7 @@ void PostgresStore::settleUnchangedUpdate(std::int64_t id, const QStringList& un
     const PgResult row = connection_->read(pgSql::lockedRead(), {QVariant(qint64(id))});
     if (row.rows() == 0)
         throw RecordChanged(storeMessage::recordGone());
-    if (!unansweredWrites.contains(row.text(0, kFieldCount + 1)))
+    if (!unansweredWrites.contains(row.text(0, pgSql::kRecordColumns)))
         throw RecordChanged(storeMessage::changedMeanwhile());
     ++ownWrites_;
     keepJustRead(std::move(readRows(row).front()));

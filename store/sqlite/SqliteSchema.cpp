@@ -1,6 +1,7 @@
 // Creating and checking the structure of the table "Phones".
 #include "store/sqlite/SqliteSchema.h"
 
+#include "store/TextFold.h"
 #include "store/sqlite/SqlText.h"
 #include "store/sqlite/SqliteConnection.h"
 #include "store/sqlite/SqliteErrors.h"
@@ -77,6 +78,59 @@ QString countTriggersSql()
     return QStringLiteral(
         "CREATE TRIGGER PhonesCountInsert AFTER INSERT ON Phones BEGIN UPDATE PhonesCount SET n = n + 1; END;"
         "CREATE TRIGGER PhonesCountDelete AFTER DELETE ON Phones BEGIN UPDATE PhonesCount SET n = n - 1; END;");
+}
+
+namespace {
+
+// The statements that fold the key columns of the row NEW.id as the program
+// folds texts: SQLite's lower() for the Latin alphabet, then a replace() for
+// each other capital, in statements of a few dozen each (a deeper
+// expression would pass SQLite's limits).
+QString foldKeysStatements()
+{
+    constexpr int kPerStatement = 20;
+    const FoldedLetters& letters = foldedLetters();
+    QStringList statements = {QStringLiteral(
+        "UPDATE Phones SET FIO_key = lower(ifnull(FIO, '')), Ul_key = lower(ifnull(Ul, '')) WHERE id = NEW.id;")};
+    QString fio = QStringLiteral("FIO_key");
+    QString ul = QStringLiteral("Ul_key");
+    int inStatement = 0;
+    for (qsizetype i = 0; i < letters.capitals.size(); ++i) {
+        const QChar capital = letters.capitals[i];
+        if (capital.unicode() < 0x80)
+            continue;  // lower() has done these
+        const QString pair = QStringLiteral(", '%1', '%2')").arg(QString(capital), QString(letters.smalls[i]));
+        fio = QStringLiteral("replace(") + fio + pair;
+        ul = QStringLiteral("replace(") + ul + pair;
+        if (++inStatement == kPerStatement || i + 1 == letters.capitals.size()) {
+            statements << QStringLiteral("UPDATE Phones SET FIO_key = %1, Ul_key = %2 WHERE id = NEW.id;").arg(fio, ul);
+            fio = QStringLiteral("FIO_key");
+            ul = QStringLiteral("Ul_key");
+            inStatement = 0;
+        }
+    }
+    return statements.join(u' ');
+}
+
+}  // namespace
+
+QString keysTriggersSql()
+{
+    const QString fold = foldKeysStatements();
+    return QStringLiteral(
+               "CREATE TRIGGER PhonesKeysInsert AFTER INSERT ON Phones "
+               "WHEN (NEW.FIO_key = '' AND ifnull(NEW.FIO, '') <> '') OR (NEW.Ul_key = '' AND ifnull(NEW.Ul, '') <> '') "
+               "BEGIN %1 END;"
+               "CREATE TRIGGER PhonesKeysUpdate AFTER UPDATE OF FIO, Ul ON Phones "
+               "WHEN (NEW.FIO IS NOT OLD.FIO AND NEW.FIO_key IS OLD.FIO_key) "
+               "OR (NEW.Ul IS NOT OLD.Ul AND NEW.Ul_key IS OLD.Ul_key) "
+               "BEGIN %1 END;")
+        .arg(fold);
+}
+
+QString dropKeysTriggersSql()
+{
+    return QStringLiteral("DROP TRIGGER IF EXISTS PhonesKeysInsert; DROP TRIGGER IF EXISTS PhonesKeysUpdate;");
 }
 
 QString dropCountTriggersSql()

@@ -30,6 +30,14 @@ QString dropCountTriggersSql();
 // Whether the file keeps the count (the table and both triggers are there).
 bool keepsCount(SqliteConnection& connection);
 
+// The key columns FIO_key and Ul_key of a row that another program wrote
+// (the sqlite3 shell, a spreadsheet's link) without them: triggers that fold
+// its texts as the program does when it was inserted with blank keys, or
+// when its texts changed and its keys did not. `create` makes them; `phonesdb
+// check --repair` adds them to an older file.
+QString keysTriggersSql();
+QString dropKeysTriggersSql();
+
 // Raises the store's error naming `path` when the connection's table
 // "Phones" is missing or not the shape the store reads and writes.
 void check(SqliteConnection& connection);

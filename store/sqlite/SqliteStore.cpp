@@ -94,9 +94,9 @@ void SqliteStore::create(const QString& path)
         SqliteConnection connection(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
         setJournalMode(connection, QStringLiteral("wal"));
         SqliteTransaction transaction(connection);
-        connection.exec(QStringLiteral("%1; %2 %3 %4")
+        connection.exec(QStringLiteral("%1; %2 %3 %4 %5")
                             .arg(sqliteSchema::tableSql(), sqliteSchema::indexesSql(), sqliteSchema::countTableSql(),
-                                 sqliteSchema::countTriggersSql()));
+                                 sqliteSchema::countTriggersSql(), sqliteSchema::keysTriggersSql()));
         transaction.commit();
     } catch (const Error& failure) {
         for (const char* suffix : {"", "-wal", "-shm", "-journal"})

@@ -135,7 +135,9 @@ TEST_F(StoreCheck, ReportsEachValueTheTableCannotHoldAndRepairsItAsTheProgramSho
     const CheckReport found = checkStore(store.path(), false);
     for (const QString& finding : findings)
         EXPECT_TRUE(reportHas(found, finding)) << finding.toStdString() << "\n" << found.lines.join(u'\n').toStdString();
-    EXPECT_EQ(found.faults, 6 + 1) << "and the key of the name that is not UTF-8";
+    // The name that is not UTF-8 was keyed by the file's own trigger as the
+    // program reads it, so its key is not stale.
+    EXPECT_EQ(found.faults, 6);
 
     const test::ToolRun repaired =
         runPhonesdb({QStringLiteral("check"), QStringLiteral("--db"), store.path(), QStringLiteral("--repair")});

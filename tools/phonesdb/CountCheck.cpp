@@ -17,17 +17,27 @@ QString normalisedSql(QString sql)
     return sql.remove(u';').trimmed().toLower();
 }
 
-// What is wrong with the kept count; empty when nothing is.
-QString countFault(SqliteConnection& connection, qint64 records)
+// Which of the triggers that `sql` makes is missing or made otherwise;
+// empty when each is there as `sql` makes it. Each trigger's body ends with
+// the last "END;" of its statement.
+QString triggerFault(SqliteConnection& connection, const QString& sql)
 {
-    const QStringList triggers = sqliteSchema::countTriggersSql().split(QStringLiteral("END;"), Qt::SkipEmptyParts);
-    for (const QString& wanted : triggers) {
-        const QString name = wanted.section(u' ', 2, 2);
+    static const QRegularExpression ends(QStringLiteral("END;(?=\\s*(CREATE|$))"));
+    for (const QString& wanted : sql.split(ends, Qt::SkipEmptyParts)) {
+        const QString name = wanted.trimmed().section(u' ', 2, 2);
         SqliteStatement found = connection.prepareOnce(sqlText::triggerDefinition());
         found.bindText(1, name);
         if (!found.step() || normalisedSql(found.text(0)) != normalisedSql(wanted + QStringLiteral("END")))
             return QStringLiteral("триггер %1 отсутствует или устроен иначе").arg(name);
     }
+    return {};
+}
+
+// What is wrong with the kept count; empty when nothing is.
+QString countFault(SqliteConnection& connection, qint64 records)
+{
+    if (const QString fault = triggerFault(connection, sqliteSchema::countTriggersSql()); !fault.isEmpty())
+        return fault;
     if (connection.queryInt64(sqlText::keptCountRows()) != 1)
         return QStringLiteral("в таблице PhonesCount должна быть одна строка");
     const qint64 kept = connection.queryInt64(sqlText::keptCount());
@@ -66,6 +76,25 @@ void checkKeptCount(SqliteConnection& connection, CheckReport& report, bool repa
     transaction.commit();
     report.lines << found;
     report.lines << QStringLiteral("  счётчик записей PhonesCount заведён заново: %1").arg(records);
+}
+
+void checkKeysTriggers(SqliteConnection& connection, CheckReport& report, bool repair)
+{
+    const QString fault = triggerFault(connection, sqliteSchema::keysTriggersSql());
+    if (fault.isEmpty()) {
+        report.lines << QStringLiteral("ключи записей, добавленных другими программами: триггеры в порядке");
+        return;
+    }
+    // A file without them (made by an older phonesdb) is read as well; only
+    // what other programs write later may stand out of its orders.
+    const QString found = QStringLiteral("ключи записей, добавленных другими программами: ") + fault;
+    report.lines << found;
+    if (!repair)
+        return;
+    SqliteTransaction transaction(connection);
+    connection.exec(sqliteSchema::dropKeysTriggersSql() + sqliteSchema::keysTriggersSql());
+    transaction.commit();
+    report.lines << QStringLiteral("  триггеры ключей заведены заново");
 }
 
 }  // namespace tarvik::phonesdb

@@ -14,4 +14,9 @@ namespace tarvik::phonesdb {
 // in one transaction.
 void checkKeptCount(SqliteConnection& connection, CheckReport& report, bool repair);
 
+// Checks the triggers that key the rows other programs write. A file
+// without them is read as well (it is reported, not counted as a fault);
+// with `repair` it gets them.
+void checkKeysTriggers(SqliteConnection& connection, CheckReport& report, bool repair);
+
 }  // namespace tarvik::phonesdb

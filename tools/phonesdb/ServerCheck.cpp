@@ -2,10 +2,13 @@
 
 #include "errors/Error.h"
 #include "store/OrderKeys.h"
+#include "store/TextEscape.h"
 #include "store/postgres/PgConnection.h"
 #include "store/postgres/PgSchema.h"
 #include "store/postgres/PgSql.h"
 
+#include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace tarvik::phonesdb {
@@ -19,12 +22,6 @@ void fault(CheckReport& report, const QString& line)
     report.lines << line;
     ++report.faults;
 }
-
-struct StaleKey {
-    std::int64_t id;
-    QString fioKey;
-    QString ulKey;
-};
 
 void checkValues(PgConnection& connection, CheckReport& report)
 {
@@ -48,22 +45,92 @@ pgSql::countWiderThan(QLatin1String(rule.column)), {rule.width});
         report.lines << QStringLiteral("значения: в порядке");
 }
 
-std::vector<StaleKey> staleKeys(PgConnection& connection)
+struct StaleKey {
+    std::int64_t id;
+    QString fioKey;
+    QString ulKey;
+};
+
+// A text holding a control character, which would split the record in an
+// export, and what a repair stores instead (each such character a blank).
+struct ControlText {
+    std::int64_t id;
+    QString column;
+    QString text;
+    QString repaired;
+};
+
+// What one pass over every record finds.
+struct TextFindings {
+    std::vector<StaleKey> staleKeys;
+    std::vector<ControlText> controlTexts;
+};
+
+TextFindings readTexts(PgConnection& connection)
 {
-    std::vector<StaleKey> stale;
+    TextFindings found;
     std::int64_t after = 0;
     for (;;) {
         const PgResult rows = connection.run(pgSql::textsAndKeysAfter(), {qint64(after), kPage});
         for (int row = 0; row < rows.rows(); ++row) {
-            const QString fioKey = textKey(rows.isNull(row, 1) ? QVariant() : QVariant(rows.text(row, 1))).toString();
-            const QString ulKey = textKey(rows.isNull(row, 3) ? QVariant() : QVariant(rows.text(row, 3))).toString();
+            const auto text = [&](int column) {
+                return rows.isNull(row, column) ? QVariant() : QVariant(rows.text(row, column));
+            };
             after = rows.int64(row, 0);
+            const QString fioKey = textKey(text(1)).toString();
+            const QString ulKey = textKey(text(3)).toString();
             if (rows.text(row, 2) != fioKey || rows.text(row, 4) != ulKey)
-                stale.push_back({after, fioKey, ulKey});
+                found.staleKeys.push_back({after, fioKey, ulKey});
+            for (const auto& [column, name] : {std::pair{1, "FIO"}, {3, "Ul"}, {5, "Comment"}, {6, "Ndd"}}) {
+                QString value = rows.text(row, column);
+                if (std::none_of(value.begin(), value.end(), isControlCharacter))
+                    continue;
+                QString repaired = value;
+                std::replace_if(repaired.begin(), repaired.end(), isControlCharacter, u' ');
+                found.controlTexts.push_back({after, QLatin1String(name), std::move(value), std::move(repaired)});
+            }
         }
         if (rows.rows() < kPage)
-            return stale;
+            return found;
     }
+}
+
+// Texts with control characters, one line each, as the file's check lists
+// them; with `repair`, each such character becomes a blank.
+void checkControlTexts(PgConnection& connection, const std::vector<ControlText>& texts, CheckReport& report,
+                       bool repair)
+{
+    for (const ControlText& text : texts) {
+        const QChar control = *std::find_if(text.text.begin(), text.text.end(), isControlCharacter);
+        const QString line = QStringLiteral("значения: запись id=%1, поле %2: '%3' — управляющий знак %4")
+                                 .arg(text.id)
+                                 .arg(text.column, escapedText(text.text.left(40)), escapedText(QString(control)));
+        if (!repair) {
+            fault(report, line);
+            continue;
+        }
+        report.lines << line;
+        connection.run(pgSql::updateText(text.column.toLower()), {text.repaired, qint64(text.id)});
+    }
+    if (repair && !texts.empty())
+        report.lines << QStringLiteral("  исправлено значений: %1 (управляющие знаки — пробелы)").arg(texts.size());
+}
+
+// The trigger that keys the rows other programs write: a table made by an
+// older phonesdb lacks it (reported, not counted as a fault); `repair`
+// makes it.
+void checkKeysTrigger(PgConnection& connection, CheckReport& report, bool repair)
+{
+    if (connection.run(pgSchema::keysTriggerPresentSql(), {pgSchema::keysTriggerSource()}).text(0, 0) == u"t") {
+        report.lines << QStringLiteral("ключи записей, добавленных другими программами: триггер phones_keys в порядке");
+        return;
+    }
+    report.lines << QStringLiteral("ключи записей, добавленных другими программами: "
+                                   "триггер phones_keys отсутствует или устроен иначе");
+    if (!repair)
+        return;
+    connection.exec(pgSchema::keysTriggerSql());
+    report.lines << QStringLiteral("  триггер ключей заведён заново");
 }
 
 }  // namespace
@@ -95,8 +162,11 @@ CheckReport checkServerStore(const QString& conninfo, bool repair)
         }
     }
     checkValues(connection, report);
+    const TextFindings found = readTexts(connection);
+    checkControlTexts(connection, found.controlTexts, report, repair);
+    checkKeysTrigger(connection, report, repair);
 
-    const std::vector<StaleKey> stale = staleKeys(connection);
+    const std::vector<StaleKey>& stale = found.staleKeys;
     report.staleKeys = std::int64_t(stale.size());
     if (stale.empty()) {
         report.lines << QStringLiteral("ключевые столбцы FIO_key, Ul_key: в порядке");
@@ -104,15 +174,14 @@ CheckReport checkServerStore(const QString& conninfo, bool repair)
         QStringList examples;
         for (std::size_t i = 0; i < stale.size() && i < kShownExamples; ++i)
             examples << QString::number(stale[i].id);
-        const QString found = staleKeysFinding(stale.size(), examples);
+        const QString staleFound = staleKeysFinding(stale.size(), examples);
         if (!repair) {
-            fault(report, found);
+            fault(report, staleFound);
         } else {
-            for (const StaleKey& key : stale) {
+            for (const StaleKey& key : stale)
                 connection.run(pgSql::updateKeys(), {key.fioKey, key.ulKey, qint64(key.id)});
-            }
             report.repairedKeys = report.staleKeys;
-            report.lines << found << QStringLiteral("  пересчитано записей: %1").arg(report.repairedKeys);
+            report.lines << staleFound << QStringLiteral("  пересчитано записей: %1").arg(report.repairedKeys);
         }
     }
     transaction.commit();

@@ -310,6 +310,7 @@ CheckReport checkStore(const QString& path, bool repair)
     checkValues(connection, report, repair);
     checkKeys(connection, report, repair);
     checkKeptCount(connection, report, repair);
+    checkKeysTriggers(connection, report, repair);
     return report;
 }
 
