@@ -31,6 +31,13 @@ QString lockLost(const QString& location)
         .arg(location);
 }
 
+QString snapshotLost(const QString& location)
+{
+    return QStringLiteral("Связь с сервером справочника %1 прерывалась во время чтения: записи прочитаны не "
+                          "на один момент, повторите чтение")
+        .arg(location);
+}
+
 QString tableExists(const QString& location)
 {
     return QStringLiteral("На сервере %1 таблица Phones уже есть; новый справочник не создан").arg(location);

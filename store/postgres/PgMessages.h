@@ -12,6 +12,7 @@ QString unreachable(const QString& location, const QString& detail);
 QString serverError(const QString& location, const QString& detail);
 QString lockedElsewhere();
 QString lockLost(const QString& location);
+QString snapshotLost(const QString& location);
 QString tableExists(const QString& location);
 QString libraryMissing(const QString& detail);
 }  // namespace pgMessage

@@ -67,6 +67,8 @@ QString removeRow();
 
 // Transactions, and the savepoint that a write inside a held lock runs in.
 QString begin();
+// A read-only view of the whole directory as it stands now, held until commit.
+QString beginSnapshot();
 QString commit();
 QString rollback();
 QString savepoint();

@@ -79,11 +79,13 @@ bool PostgresStore::readOnly() const
 std::int64_t PostgresStore::count()
 {
     const PgResult result = connection_->run(pgSql::count());
+    checkSnapshot();
     return result.rows() == 1 ? result.int64(0, 0) : -1;
 }
 
 std::vector<Record> PostgresStore::readRows(const PgResult& result) const
 {
+    checkSnapshot();
     std::vector<Record> rows;
     rows.reserve(std::size_t(result.rows()));
     for (int row = 0; row < result.rows(); ++row) {
@@ -139,6 +141,27 @@ bool PostgresStore::passes(std::int64_t id, const Condition& filter)
 {
     const PgQuery query = pgSql::passes(id, filter);
     return connection_->run(query.sql, query.params).rows() > 0;
+}
+
+void PostgresStore::beginSnapshot()
+{
+    connection_->exec(pgSql::beginSnapshot());
+    snapshot_ = connection_->generation();
+}
+
+void PostgresStore::endSnapshot()
+{
+    if (!snapshot_)
+        return;
+    checkSnapshot();
+    snapshot_.reset();
+    connection_->exec(pgSql::commit());
+}
+
+void PostgresStore::checkSnapshot() const
+{
+    if (snapshot_ && *snapshot_ != connection_->generation())
+        throw PgFailure({}, pgMessage::snapshotLost(location()));
 }
 
 void PostgresStore::ensureWritable() const

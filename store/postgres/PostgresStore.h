@@ -47,6 +47,8 @@ public:
     std::int64_t insert(const Record& record) override;
     void update(const Record& record) override;
     void remove(std::int64_t id) override;
+    void beginSnapshot() override;
+    void endSnapshot() override;
     std::uint64_t changeCounter() override;
     double estimatePosition(Order order, const Record& at, const Condition* filter) override;
     std::optional<Record> recordNear(Order order, double fraction, const Condition* filter) override;
@@ -54,6 +56,9 @@ public:
 private:
     std::vector<Record> readRows(const PgResult& result) const;
     void ensureWritable() const;
+    // Raises when a snapshot is held but its session broke: what was just
+    // read came from a new session, not from the snapshot.
+    void checkSnapshot() const;
     PgResult write(const QString& sql, const std::vector<QVariant>& params, const Record* record);
     [[noreturn]] void rethrowWriteFailure(const Record* record);
     OrderedKeys& sampleOf(const Condition* filter);
@@ -63,6 +68,7 @@ private:
     std::unique_ptr<PgConnection> connection_;
     std::unique_ptr<PgTransaction> lock_;  // the held record lock, if any
     bool readOnly_ = false;
+    std::optional<std::uint64_t> snapshot_;  // the session generation that holds the snapshot
     std::uint64_t ownWrites_ = 0;
     // The record last read under this desk's lock or written by it, and
     // how many statements the connection had sent then.

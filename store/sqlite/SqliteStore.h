@@ -53,6 +53,8 @@ public:
     void updateFields(const Record& record, const std::vector<FieldId>& changed) override;
     void remove(std::int64_t id) override;
     void setWalking(bool walking) override;
+    void beginSnapshot() override;
+    void endSnapshot() override;
     std::uint64_t changeCounter() override;
     double estimatePosition(Order order, const Record& at, const Condition* filter) override;
     std::optional<Record> recordNear(Order order, double fraction, const Condition* filter) override;
@@ -124,6 +126,7 @@ private:
     std::unique_ptr<SqliteConnection> connection_;
     bool readOnly_ = false;
     std::optional<SqliteTransaction> lock_;  // the record lock: the file's write lock, held until the write
+    bool snapshot_ = false;  // a read transaction holds the view of beginSnapshot()
     bool keepsCount_ = false;  // the file keeps its record count (PhonesCount)
     sqlText::WalkBudget walkBudget_;  // of the tested walk under way
     std::uint64_t ownWrites_ = 0;
