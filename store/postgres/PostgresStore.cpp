@@ -153,8 +153,10 @@ void PostgresStore::endSnapshot()
 {
     if (!snapshot_)
         return;
-    checkSnapshot();
-    snapshot_.reset();
+    // Ended either way: a lost snapshot is said once, and reads go on anew.
+    const std::uint64_t session = *std::exchange(snapshot_, std::nullopt);
+    if (session != connection_->generation())
+        throw PgFailure({}, pgMessage::snapshotLost(location()));
     connection_->exec(pgSql::commit());
 }
 
