@@ -29,8 +29,13 @@ if(GIT_FOUND)
     string(REPLACE "\n" ";" git_facts "${git_facts}")
     list(GET git_facts 0 git_shallow)
     list(GET git_facts 1 git_dir)
-    # A new commit or checkout configures the build again, so its number follows.
-    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${git_dir}/HEAD ${git_dir}/logs/HEAD)
+    # A new commit or checkout configures the build again, so its number
+    # follows (a file that is not there would stop the build instead).
+    foreach(moved IN ITEMS ${git_dir}/HEAD ${git_dir}/logs/HEAD)
+      if(EXISTS ${moved})
+        set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${moved})
+      endif()
+    endforeach()
     if(git_shallow STREQUAL "true")
       message(WARNING "A shallow clone does not hold the count of commits: the package is numbered "
                       "${PROJECT_VERSION}. Fetch the whole history (git fetch --unshallow) to number it.")
