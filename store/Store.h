@@ -70,6 +70,14 @@ public:
     // once, so the store then keeps little of what it read.
     virtual void setWalking(bool walking) { (void)walking; }
 
+    // Holds one view of the store for a long read such as a copy: from
+    // beginSnapshot() until endSnapshot() every read sees the records as they
+    // stood when it began, while other programs go on writing without waiting
+    // for it. Nothing is written through the store meanwhile. A read that can
+    // no longer see that view (the connection broke) raises.
+    virtual void beginSnapshot() = 0;
+    virtual void endSnapshot() = 0;
+
     // Changes whenever the stored data changed, by this or another process.
     virtual std::uint64_t changeCounter() = 0;
 

@@ -1,11 +1,34 @@
 // Messages of the store that every engine gives alike.
 #include "store/StoreMessages.h"
 
-namespace tarvik::storeMessage {
+#include "store/Store.h"
 
+#include <QRegularExpression>
+
+namespace tarvik::storeMessage {
+namespace {
+
+// A path as the shell takes it: quoted when it holds more than plain characters.
+QString shellWord(const QString& path)
+{
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_./+:@%,=-]+$"));
+    if (plain.match(path).hasMatch())
+        return path;
+    return u'\'' + QString(path).replace(QStringLiteral("'"), QStringLiteral("'\\''")) + u'\'';
+}
+
+}  // namespace
+
+// The first start of a desk meets this: it says how to make the directory,
+// with --db only when the path is not the one "phones" names anyway.
 QString notFound(const QString& path)
 {
-    return QStringLiteral("Справочник не найден: %1").arg(path);
+    const QString where = path == resolveDatabaseLocation(QStringLiteral("phones"))
+                              ? QString()
+                              : QStringLiteral(" --db ") + shellWord(path);
+    return QStringLiteral("Справочник не найден: %1; создайте его: phonesdb create%2 (пустой) "
+                          "или phonesdb sample%2 (выдуманный город)")
+        .arg(path, where);
 }
 
 QString notADatabase(const QString& path)

@@ -8,6 +8,7 @@ namespace tarvik {
 // store's location so that the user can tell which directory failed; none
 // ends with a full stop (the error box adds it).
 namespace storeMessage {
+// No store at `path`, and the commands that make one there.
 QString notFound(const QString& path);
 QString notADatabase(const QString& path);
 QString malformedTable(const QString& path, const QString& detail);

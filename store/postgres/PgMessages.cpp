@@ -96,6 +96,13 @@ QString serverFault(const QByteArray& sqlState, const QString& serverMessage)
     return withOwnText(QStringLiteral("сервер отказал в действии"), serverMessage);
 }
 
+QString snapshotLost(const QString& location)
+{
+    return QStringLiteral("Связь с сервером справочника %1 прерывалась во время чтения: записи прочитаны не "
+                          "на один момент, повторите чтение")
+        .arg(location);
+}
+
 QString tableExists(const QString& location)
 {
     return QStringLiteral("На сервере %1 таблица Phones уже есть; новый справочник не создан").arg(location);

@@ -18,6 +18,7 @@ QString connectionFault(const QString& libpqMessage);
 // What the server said of a refused statement (its SQLSTATE and primary
 // message), the same way.
 QString serverFault(const QByteArray& sqlState, const QString& serverMessage);
+QString snapshotLost(const QString& location);
 QString tableExists(const QString& location);
 QString libraryMissing(const QString& detail);
 }  // namespace pgMessage

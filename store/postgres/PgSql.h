@@ -87,6 +87,8 @@ QString replayPosition();
 
 // Transactions of the writes that take more than one statement.
 QString begin();
+// A read-only view of the whole directory as it stands now, held until commit.
+QString beginSnapshot();
 QString commit();
 QString rollback();
 

@@ -9,6 +9,12 @@ QString begin()
     return QStringLiteral("BEGIN");
 }
 
+QString beginSnapshot()
+{
+    // The snapshot is taken by the first statement, so one is run at once.
+    return QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY; SELECT 1");
+}
+
 QString commit()
 {
     return QStringLiteral("COMMIT");

@@ -86,6 +86,7 @@ bool PostgresStore::readOnly() const
 std::int64_t PostgresStore::count()
 {
     const PgResult result = connection_->read(pgSql::count());
+    checkSnapshot();
     return result.rows() == 1 ? result.int64(0, 0) : -1;
 }
 
@@ -93,6 +94,7 @@ std::int64_t PostgresStore::count()
 // it starts where the index has it, whatever its texts fold to.
 std::vector<Record> PostgresStore::readRows(const PgResult& result) const
 {
+    checkSnapshot();
     std::vector<Record> rows;
     rows.reserve(std::size_t(result.rows()));
     StoredKeysPage keys(std::size_t(result.rows()));
@@ -159,6 +161,29 @@ bool PostgresStore::passes(std::int64_t id, const Condition& filter)
 {
     const PgQuery query = pgSql::passes(id, filter);
     return connection_->read(query.sql, query.params).rows() > 0;
+}
+
+void PostgresStore::beginSnapshot()
+{
+    connection_->exec(pgSql::beginSnapshot());
+    snapshot_ = connection_->generation();
+}
+
+void PostgresStore::endSnapshot()
+{
+    if (!snapshot_)
+        return;
+    // Ended either way: a lost snapshot is said once, and reads go on anew.
+    const std::uint64_t session = *std::exchange(snapshot_, std::nullopt);
+    if (session != connection_->generation())
+        throw PgFailure({}, pgMessage::snapshotLost(location()));
+    connection_->exec(pgSql::commit());
+}
+
+void PostgresStore::checkSnapshot() const
+{
+    if (snapshot_ && *snapshot_ != connection_->generation())
+        throw PgFailure({}, pgMessage::snapshotLost(location()));
 }
 
 void PostgresStore::ensureWritable() const

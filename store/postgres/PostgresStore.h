@@ -52,6 +52,8 @@ public:
     std::int64_t insert(const Record& record) override;
     void update(const Record& record) override;
     void remove(std::int64_t id) override;
+    void beginSnapshot() override;
+    void endSnapshot() override;
     std::uint64_t changeCounter() override;
     double estimatePosition(Order order, const Record& at, const Condition* filter) override;
     std::optional<Record> recordNear(Order order, double fraction, const Condition* filter) override;
@@ -72,6 +74,9 @@ private:
     void lockAgainOnNewSession();
     void settleUnchangedUpdate(std::int64_t id, const QStringList& unansweredWrites);
     std::uint64_t replayedChanges();
+    // Raises when a snapshot is held but its session broke: what was just
+    // read came from a new session, not from the snapshot.
+    void checkSnapshot() const;
     [[noreturn]] void rethrowWriteFailure(const Record* record);
     OrderedKeys& sampleOf(const Condition* filter);
     void keepJustRead(Record record);
@@ -80,6 +85,7 @@ private:
     std::unique_ptr<PgConnection> connection_;
     std::optional<HeldLock> held_;
     bool readOnly_ = false;
+    std::optional<std::uint64_t> snapshot_;  // the session generation that holds the snapshot
     std::uint64_t ownWrites_ = 0;
     // On a standby: the replay position last seen, when, and how often it moved.
     QString replayedTo_;

@@ -107,6 +107,8 @@ QString dataVersion();
 
 // Transactions: the write lock is taken when the transaction begins.
 QString beginWrite();
+// A read transaction begun at once: WAL keeps its view while others write.
+QString beginRead();
 QString commit();
 QString rollback();
 

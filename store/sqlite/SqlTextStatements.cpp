@@ -70,6 +70,11 @@ QString beginWrite()
     return QStringLiteral("BEGIN IMMEDIATE");
 }
 
+QString beginRead()
+{
+    return QStringLiteral("BEGIN DEFERRED; SELECT count(*) FROM sqlite_schema");
+}
+
 QString commit()
 {
     return QStringLiteral("COMMIT");

@@ -76,6 +76,7 @@ SqliteStore::~SqliteStore()
 {
     try {
         releaseLock();
+        endSnapshot();
         if (!readOnly_)
             connection_->exec(sqlText::optimize());
     } catch (const Error&) {
@@ -231,6 +232,21 @@ bool SqliteStore::passes(std::int64_t id, const Condition& filter)
 void SqliteStore::setWalking(bool walking)
 {
     connection_->exec(walking ? sqlText::walkingCache() : sqlText::browsingCache());
+}
+
+// A read transaction in WAL mode keeps the file as it stood at its first
+// read; writers append to the log meanwhile and never wait for it.
+void SqliteStore::beginSnapshot()
+{
+    connection_->exec(sqlText::beginRead());
+    snapshot_ = true;
+}
+
+void SqliteStore::endSnapshot()
+{
+    if (!std::exchange(snapshot_, false))
+        return;
+    connection_->exec(sqlText::commit());
 }
 
 std::uint64_t SqliteStore::changeCounter()

@@ -59,6 +59,8 @@ public:
     void updateFields(const Record& record, const std::vector<FieldId>& changed) override;
     void remove(std::int64_t id) override;
     void setWalking(bool walking) override;
+    void beginSnapshot() override;
+    void endSnapshot() override;
     std::uint64_t changeCounter() override;
     double estimatePosition(Order order, const Record& at, const Condition* filter) override;
     std::optional<Record> recordNear(Order order, double fraction, const Condition* filter) override;
@@ -139,6 +141,7 @@ private:
     std::unique_ptr<RecordLockFile> recordLocks_;  // made at the first lock
     std::optional<std::int64_t> locked_;         // the record this store holds locked
     std::vector<StoredKey> lockedAsRead_;         // its fields as stored when it was locked
+    bool snapshot_ = false;  // a read transaction holds the view of beginSnapshot()
     bool keepsCount_ = false;  // the file keeps its record count (PhonesCount)
     sqlText::WalkBudget walkBudget_;  // of the tested walk under way
     std::uint64_t ownWrites_ = 0;

@@ -254,7 +254,7 @@ TEST(InfoAssets, DesktopEntryNamesTheProgramInBothLanguagesAndValidates)
     const QString entry = sourceFile("assets/desktop/tarvik.desktop");
     for (const char* line : {"[Desktop Entry]", "Type=Application", "Name=Tarvik",
                              "Name[ru]=Телефонный справочник Тальминска", "Exec=tarvik", "Icon=tarvik",
-                             "Terminal=false", "Categories=Office;"})
+                             "Terminal=false", "Categories=Office;ContactManagement;"})
         EXPECT_TRUE(entry.split(QLatin1Char('\n')).contains(QString::fromUtf8(line))) << line;
     for (const char* key : {"GenericName=", "GenericName[ru]=", "Comment=", "Comment[ru]="})
         EXPECT_TRUE(entry.contains(QLatin1Char('\n') + QString::fromUtf8(key))) << key;

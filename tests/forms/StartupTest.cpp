@@ -23,6 +23,9 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -311,9 +314,60 @@ TEST_F(StartupTest, WithoutADirectoryTheApplicationErrorEndsItWithOne)
     EXPECT_EQ(boxes[0].kind, BoxRequest::Kind::ApplicationError);
     EXPECT_TRUE(boxes[0].text.endsWith(storeMessage)) << boxes[0].text.toStdString();
     EXPECT_GT(boxes[0].text.size(), storeMessage.size());
+    // The first start of a desk: where it looked, and how to make a directory there.
+    EXPECT_TRUE(storeMessage.startsWith(QStringLiteral("Справочник не найден: %1; ").arg(store.path())))
+        << storeMessage.toStdString();
+    EXPECT_TRUE(storeMessage.contains(QStringLiteral("phonesdb create"))) << storeMessage.toStdString();
+    EXPECT_TRUE(storeMessage.contains(QStringLiteral("phonesdb sample"))) << storeMessage.toStdString();
     EXPECT_EQ(existing(), QString());
     for (QWidget* window : QApplication::topLevelWidgets())
         EXPECT_FALSE(window->isVisible() && qobject_cast<TForm1*>(window));
+}
+
+// --help and --version are answered on standard output without a display
+// (a start of the windows would fail there), and both manual pages name every
+// option and variable that --help names.
+TEST(ProgramCommandLine, HelpAndVersionAnswerWithoutADisplayAndTheManualsSayTheSame)
+{
+    QProcessEnvironment headless = QProcessEnvironment::systemEnvironment();
+    headless.remove(QStringLiteral("DISPLAY"));
+    headless.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    headless.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    auto run = [&](const QString& argument) {
+        QProcess program;
+        program.setProcessEnvironment(headless);
+        program.start(QStringLiteral(TARVIK_PATH), {argument});
+        EXPECT_TRUE(program.waitForFinished(60000)) << argument.toStdString();
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << argument.toStdString();
+        EXPECT_EQ(program.exitCode(), 0) << argument.toStdString();
+        return QString::fromUtf8(program.readAllStandardOutput());
+    };
+    const QString help = run(QStringLiteral("--help"));
+    EXPECT_EQ(run(QStringLiteral("-h")), help);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^tarvik \\(Tarvik\\) 1\\.01(\\+git[0-9]+\\.[0-9a-f]+)?\n$"))
+                    .match(run(QStringLiteral("--version")))
+                    .hasMatch());
+
+    QStringList named;
+    QRegularExpressionMatchIterator found =
+        QRegularExpression(QStringLiteral("(--?[a-z]+)\\b|(TARVIK_DB_PHONES|XDG_DATA_HOME|postgresql:/+|~/.pgpass|"
+                                          "phonesdb [a-z]+|F1)"))
+            .globalMatch(help);
+    while (found.hasNext()) {
+        const QRegularExpressionMatch match = found.next();
+        const QString name = match.captured(1).isEmpty() ? match.captured(2) : match.captured(1);
+        if (!named.contains(name))
+            named << name;
+    }
+    for (const char* expected : {"--help", "-h", "--version", "TARVIK_DB_PHONES", "phonesdb create", "phonesdb sample"})
+        EXPECT_TRUE(named.contains(QLatin1String(expected))) << expected;
+    for (const char* page : {"/assets/man/tarvik.1", "/assets/man/ru/tarvik.1"}) {
+        QFile file(QStringLiteral(TARVIK_SOURCE_DIR) + QLatin1String(page));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << page;
+        const QString manual = QString::fromUtf8(file.readAll()).replace(QStringLiteral("\\-"), QStringLiteral("-"));
+        for (const QString& name : named)
+            EXPECT_TRUE(manual.contains(name)) << page << " does not say " << name.toStdString();
+    }
 }
 
 }  // namespace

@@ -136,6 +136,28 @@ TEST_F(ServerStore, AnotherDesksChangeMovesTheCounterWithinASecond)
     EXPECT_EQ(desk_->count(), 2);
 }
 
+// A snapshot shows the records as they stood while another desk deletes;
+// once its session is gone no read passes off a new session's records as
+// the snapshot's, and after it ends the desk reads on.
+TEST_F(ServerStore, ASnapshotHoldsUntilItsSessionIsLostAndThenSaysSo)
+{
+    desk_->beginSnapshot();
+    EXPECT_EQ(desk_->count(), 3);
+    other_->remove(3);
+    EXPECT_EQ(desk_->count(), 3);
+    EXPECT_EQ(desk_->read(Order::Primary, nullptr, Direction::Forward, nullptr, 10).size(), 3u);
+    PgConnection(testServer()).exec(QStringLiteral(
+        "SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
+        "WHERE application_name = 'tarvik' AND state = 'idle in transaction'"));
+    const QString lost = QStringLiteral("прерывалась во время чтения: записи прочитаны не на один момент");
+    QString failure = errorOf([&] { desk_->read(Order::Primary, nullptr, Direction::Forward, nullptr, 10); });
+    if (failure.startsWith(QStringLiteral("Нет связи с сервером справочника")) && !failure.contains(lost))
+        failure = errorOf([&] { desk_->read(Order::Primary, nullptr, Direction::Forward, nullptr, 10); });
+    EXPECT_TRUE(failure.contains(lost)) << failure.toStdString();
+    EXPECT_TRUE(errorOf([&] { desk_->endSnapshot(); }).contains(lost));
+    EXPECT_EQ(desk_->count(), 2);
+}
+
 TEST_F(ServerStore, OpeningChecksTheStructureWithTheFileStoresMessages)
 {
     EngineStore empty(Engine::Server);

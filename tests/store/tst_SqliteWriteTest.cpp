@@ -139,7 +139,8 @@ TEST(BulkWriter, FillsAStoreThatAnotherProgramHasOpen)
 TEST(BulkWriter, RefusesAMissingStore)
 {
     TempStore temp;
-    EXPECT_EQ(errorOf([&] { BulkWriter writer(temp.path()); }), QStringLiteral("Справочник не найден: %1").arg(temp.path()));
+    EXPECT_TRUE(errorOf([&] { BulkWriter writer(temp.path()); })
+                    .startsWith(QStringLiteral("Справочник не найден: %1; создайте его: phonesdb create").arg(temp.path())));
 }
 
 }  // namespace

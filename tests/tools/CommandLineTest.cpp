@@ -6,6 +6,7 @@
 #include "tools/phonesdb/CommandLine.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 namespace tarvik::phonesdb {
@@ -75,6 +76,44 @@ TEST(CommandLine, HelpPrintsTheUsageOfEachCommand)
     EXPECT_EQ(all.exitCode, 0);
     for (const char* command : {"create", "sample", "import", "export", "check", "shell"})
         EXPECT_TRUE(all.out.contains(QByteArray("phonesdb ") + command)) << command;
+}
+
+// Both manual pages name every command, option and connection-string form
+// that --help names, and --version answers with the build's number.
+TEST(CommandLine, TheManualsSayWhatHelpSays)
+{
+    const ToolRun help = runPhonesdb({QStringLiteral("--help")});
+    ASSERT_EQ(help.exitCode, 0);
+    const QString usage = QString::fromUtf8(help.out);
+    QStringList named;
+    QRegularExpressionMatchIterator found =
+        QRegularExpression(QStringLiteral("phonesdb ([a-z]+)|(--[a-z0-9-]+)|(postgresql:/+|host=|TARVIK_DB_PHONES|"
+                                          "XDG_DATA_HOME|~/.pgpass|PGPASSWORD|Unix)"))
+            .globalMatch(usage);
+    while (found.hasNext()) {
+        const QRegularExpressionMatch match = found.next();
+        for (int group = 1; group <= 3; ++group) {
+            if (!match.captured(group).isEmpty() && !named.contains(match.captured(group)))
+                named << match.captured(group);
+        }
+    }
+    for (const char* expected : {"copy", "shell", "--from", "--repair", "--version", "postgresql:///", "Unix"})
+        EXPECT_TRUE(named.contains(QLatin1String(expected))) << expected;
+
+    for (const char* page : {"/assets/man/phonesdb.1", "/assets/man/ru/phonesdb.1"}) {
+        QFile file(QStringLiteral(TARVIK_SOURCE_DIR) + QLatin1String(page));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << page;
+        const QString manual = QString::fromUtf8(file.readAll()).replace(QStringLiteral("\\-"), QStringLiteral("-"));
+        for (const QString& name : named)
+            EXPECT_TRUE(manual.contains(name)) << page << " does not say " << name.toStdString();
+    }
+
+    const ToolRun version = runPhonesdb({QStringLiteral("--version")});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^phonesdb \\(Tarvik\\) 1\\.01(\\+git[0-9]+\\.[0-9a-f]+)?\n$"))
+                    .match(QString::fromUtf8(version.out))
+                    .hasMatch())
+        << version.out.toStdString();
 }
 
 TEST(CommandLine, FailedWorkExitsWithStatusOneAndOneLine)

@@ -3,6 +3,7 @@
 // records, and never losing a stored value that no field can hold.
 #include "support/EngineStore.h"
 #include "tools/ToolProcess.h"
+#include "tools/phonesdb/StoreFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -78,6 +79,55 @@ INSTANTIATE_TEST_SUITE_P(EveryRoute, Copy,
                              return storetest::engineName(test.param.first) + "To" +
                                     storetest::engineName(test.param.second);
                          });
+
+// A desk posts to the source while the copy is half way through it: the
+// posts go through at once, and the copy is the source as it stood when the
+// copy began, on either engine.
+class CopyWhileDesksPost : public ::testing::TestWithParam<Engine> {};
+
+TEST_P(CopyWhileDesksPost, CopiesOneSnapshotAndTheDeskIsNeitherKeptWaitingNorRefused)
+{
+    SKIP_WITHOUT_SERVER(GetParam());
+    EngineStore source(GetParam());
+    EngineStore target(Engine::File);
+    std::vector<Record> records;
+    for (int n = 1; n <= 2500; ++n)  // more than one page of the copy
+        records.push_back(TempStore::row(n, QStringLiteral("АБОНЕНТ %1").arg(n), 10000 + n, n % 50, 1, QStringLiteral("МИРА")));
+    source.createWith(records);
+    const std::vector<Record> before = contents(*source.open());
+
+    // One record of the page already copied changed, one further on changed,
+    // one further on deleted, one added at the end.
+    const QByteArray desk = "open\n"
+                            "locateint\tN\t1\t\nedit\nset\tFIO\tИЗМЕНЁН ПОЗЖЕ\npost\n"
+                            "locateint\tN\t2400\t\nedit\nset\tFIO\tТОЖЕ ИЗМЕНЁН\npost\n"
+                            "locateint\tN\t2300\t\ndelete\n"
+                            "insert\nsetint\tN\t999999\nset\tFIO\tНОВЫЙ\npost\n";
+    const QByteArray answers = "ok\ntrue\nok\nok\nok\ntrue\nok\nok\nok\ntrue\nok\nok\nok\nok\nok\n";
+    int pages = 0;
+    ToolRun deskRun;
+    const std::int64_t copied = copyStore(source.location(), target.location(), [&](std::int64_t) {
+        if (++pages == 1)
+            deskRun = runPhonesdb({QStringLiteral("shell"), QStringLiteral("--db"), source.location()}, desk);
+    });
+    EXPECT_EQ(pages, 2);
+    EXPECT_EQ(deskRun.exitCode, 0) << deskRun.err.toStdString();
+    EXPECT_EQ(deskRun.out, answers);
+
+    EXPECT_EQ(copied, 2500);
+    const std::vector<Record> copy = contents(*target.open());
+    ASSERT_EQ(copy.size(), before.size());
+    for (std::size_t i = 0; i < copy.size(); ++i)
+        ASSERT_TRUE(copy[i] == before[i]) << "the copy's record N=" << copy[i][FieldId::N].toInt() << " is not the source's as it stood";
+    const auto changed = source.open();
+    EXPECT_EQ(changed->count(), 2500);
+    const std::vector<Record> after = contents(*changed);
+    EXPECT_EQ(after.front()[FieldId::FIO].toString(), QStringLiteral("ИЗМЕНЁН ПОЗЖЕ"));
+    EXPECT_EQ(after.back()[FieldId::N].toInt(), 999999);
+}
+
+INSTANTIATE_TEST_SUITE_P(EitherSource, CopyWhileDesksPost, ::testing::Values(Engine::File, Engine::Server),
+                         [](const auto& test) { return storetest::engineName(test.param); });
 
 // Another program stored values in the file that no field can hold: a text
 // and a fraction in number columns. The copy names the first and leaves the

@@ -26,7 +26,7 @@ TEST(ShellPipe, AnswersEachLineBeforeTheNextIsWritten)
         {"count\n", "2\n"},
         {"# a comment answers nothing\nnext\n", "ok\n"},
         {"eof\n", "false\n"},
-        {"bogus\n", "error: unknown command 'bogus'\n"},
+        {"bogus\n", "error: unknown command 'bogus' (help lists the commands)\n"},
     };
     for (const auto& step : steps) {
         EXPECT_EQ(test::answerTo(shell, step.line), QByteArray(step.answer)) << step.line;

@@ -4,6 +4,8 @@
 #include "tools/QtPrinting.h"
 #include "tools/phonesdb/TableShell.h"
 
+#include <QFile>
+#include <QRegularExpression>
 #include <QTextStream>
 #include <gtest/gtest.h>
 
@@ -36,6 +38,40 @@ TEST(TableShell, ReadsCrLfScripts)
     store.createWith({TempStore::row(1, QStringLiteral("ИВАНОВ"), 5, 1, 2, QString())});
     EXPECT_EQ(runScript(store.path(), QStringLiteral("# comment\r\nopen\r\n\r\nlocate\tFIO\tив\tci,pk\r\ncurrent\r\n")),
               QStringLiteral("ok\ntrue\n1\tИВАНОВ\t5\t1\t2\t\n"));
+}
+
+// `help` lists every command with its arguments, each line a word the shell
+// takes, and both manual pages describe each of them.
+TEST(TableShell, HelpListsEveryCommandAndTheManualsDescribeEach)
+{
+    TempStore store;
+    store.createEmpty();
+    QStringList lines = runScript(store.path(), QStringLiteral("help\n")).split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_EQ(lines.takeLast(), QStringLiteral("end"));
+    ASSERT_GE(lines.size(), 30);
+    QStringList words;
+    for (const QString& line : lines) {
+        const QString word = line.section(u'\t', 0, 0);
+        words << word;
+        // Said with one argument too many, a known word is told its count, never "unknown".
+        const QString answer = runScript(store.path(), line.section(QStringLiteral("\t# "), 0, 0) + QStringLiteral("\tx\n"));
+        EXPECT_TRUE(answer.startsWith(QStringLiteral("error: '%1' takes").arg(word))) << answer.toStdString();
+        EXPECT_TRUE(line.contains(QStringLiteral("\t# "))) << line.toStdString();
+    }
+    for (const char* required : {"open", "post", "locate", "filter", "help"})
+        EXPECT_TRUE(words.contains(QLatin1String(required))) << required;
+
+    for (const char* page : {"/assets/man/phonesdb.1", "/assets/man/ru/phonesdb.1"}) {
+        QFile file(QStringLiteral(TARVIK_SOURCE_DIR) + QLatin1String(page));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << page;
+        const QString manual = QString::fromUtf8(file.readAll());
+        for (const QString& word : words) {
+            const QRegularExpression entry(QStringLiteral("^\\.B[IR]? (.*\\W)?%1\\b").arg(word),
+                                           QRegularExpression::MultilineOption);
+            EXPECT_TRUE(entry.match(manual).hasMatch()) << page << " does not describe the shell command " << word.toStdString();
+        }
+    }
 }
 
 }  // namespace

@@ -37,20 +37,27 @@ const std::array<CommandSyntax, 7> kCommands = {{
     {"copy", 0, "--from --to ",
      "phonesdb copy --from ОТКУДА --to КУДА\n"
      "  Копирует все записи из одного справочника в другой (файл или сервер PostgreSQL), всё или\n"
-     "  ничего, с номерами N и всеми значениями. Справочник, где уже есть записи, не трогает.\n"},
+     "  ничего, с номерами N и всеми значениями. Справочник, где уже есть записи, не трогает.\n"
+     "  Источник читается одним снимком: копия — справочник на момент начала копирования, а\n"
+     "  рабочие места тем временем работают, не ожидая. Так делается резервная копия: в новый\n"
+     "  файл (--to /backup/phones-$(date +%F).sqlite), а восстановление — копией обратно в пустой\n"
+     "  справочник (phonesdb create, затем copy).\n"},
     {"shell", 0, "--db ",
      "phonesdb shell [--db PATH]\n"
      "  Читает команды таблицы из стандартного ввода, по одной в строке: слово команды, затем\n"
      "  аргументы через TAB. Печатает ответ каждой команды; ошибка печатается как \"error: \" и текст.\n"
      "  Ошибка команды — это её ответ, а не сбой. Код выхода 1, если справочник не открылся\n"
      "  (команда open не удалась) или ввод кончился, пока изменённая запись не сохранена\n"
-     "  (правка или вставка после set без post: изменение теряется); иначе 0.\n"},
+     "  (правка или вставка после set без post: изменение теряется); иначе 0. Команда help\n"
+     "  перечисляет команды.\n"},
 }};
 
 const char* kDatabaseNote =
     "Без --db берётся база \"phones\": файл из $TARVIK_DB_PHONES или\n"
     "${XDG_DATA_HOME:-~/.local/share}/tarvik/phones.sqlite.\n"
-    "Справочник на сервере PostgreSQL задаётся строкой подключения libpq: postgresql://… или host=… dbname=…\n";
+    "Справочник на сервере PostgreSQL задаётся строкой подключения libpq: postgresql://роль@сервер/база,\n"
+    "postgresql:///база?host=/var/run/postgresql (через Unix-сокет) или host=… dbname=…; пароль берётся\n"
+    "из ~/.pgpass, PGPASSWORD или файла служб и нигде не печатается.\n";
 
 const CommandSyntax* findCommand(const QString& name)
 {
@@ -165,7 +172,7 @@ QString usageText(const QString& command)
         text += QString::fromUtf8(syntax.usage);
     text += u'\n';
     text += QString::fromUtf8(kDatabaseNote);
-    text += QStringLiteral("phonesdb КОМАНДА --help — справка по одной команде.\n"
+    text += QStringLiteral("phonesdb КОМАНДА --help — справка по одной команде; phonesdb --version — версия.\n"
                            "Коды выхода: 0 — готово, 1 — работа не удалась, 2 — неверные аргументы.\n");
     return text;
 }

@@ -185,7 +185,7 @@ void refuseValuesNotKept(Store& source, const QString& to)
 
 }  // namespace
 
-std::int64_t copyStore(const QString& from, const QString& to)
+std::int64_t copyStore(const QString& from, const QString& to, const std::function<void(std::int64_t)>& afterPage)
 {
     const std::unique_ptr<Store> source = openStore(from);
     std::optional<std::int64_t> held;
@@ -202,17 +202,23 @@ std::int64_t copyStore(const QString& from, const QString& to)
     // copy made goes with a failed copy.
     const bool madeFile = !held && !namesServerStore(to);
     try {
-        const std::unique_ptr<BulkLoad> load = openBulkLoad(to, !held);
+        // The copy is the source as it stood when the copy began, read in one
+        // snapshot while desks go on writing to it.
+        source->beginSnapshot();
         Progress progress(QStringLiteral("copy"), source->count());
+        const std::unique_ptr<BulkLoad> load = openBulkLoad(to, !held);
         std::vector<Record> page = source->read(Order::Primary, nullptr, Direction::Forward, nullptr, kExportPage);
         while (!page.empty()) {
             refuseValuesNotKept(*source, to);
             for (const Record& record : page)
                 load->add(record);
             progress.advance(load->added());
+            if (afterPage)
+                afterPage(load->added());
             const Record last = page.back();
             page = source->read(Order::Primary, &last, Direction::Forward, nullptr, kExportPage);
         }
+        source->endSnapshot();
         progress.stage(QStringLiteral("строятся индексы"));
         load->finish();
         return load->added();

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <functional>
 
 class QIODevice;
 
@@ -19,8 +20,13 @@ void writeSampleStore(const QString& path, std::int64_t count, std::uint64_t see
 
 // Copies every record of the store at `from` into the store at `to`, all or
 // nothing, keeping N and every value; refuses a target that holds records
-// and makes one that does not exist. Returns the number of records copied.
-std::int64_t copyStore(const QString& from, const QString& to);
+// and makes one that does not exist. The source is read in one snapshot:
+// the copy holds it as it stood when the copy began, however desks change
+// it meanwhile, and they never wait for the copy. `afterPage`, when given,
+// is told how many records were copied after each page read. Returns the
+// number of records copied.
+std::int64_t copyStore(const QString& from, const QString& to,
+                       const std::function<void(std::int64_t copied)>& afterPage = {});
 
 // Adds the records of the CSV file `csvPath` to the existing store at
 // `path`, all or nothing. Every record is checked before the first one is

@@ -54,40 +54,56 @@ LocateOptions locateOptions(const QString& text)
 
 TableShell::TableShell(Table& table, QTextStream& out) : table_(table), out_(out) {}
 
-const QHash<QString, TableShell::Command>& TableShell::commands()
+// Every command in the order `help` lists them: its word, its arguments and
+// what it does.
+const std::vector<TableShell::Command>& TableShell::commandList()
 {
-    static const QHash<QString, Command> table = {
-        {QStringLiteral("open"), {0, &TableShell::open}},
-        {QStringLiteral("close"), {0, &TableShell::close}},
-        {QStringLiteral("count"), {0, &TableShell::count}},
-        {QStringLiteral("first"), {0, &TableShell::first}},
-        {QStringLiteral("last"), {0, &TableShell::last}},
-        {QStringLiteral("next"), {0, &TableShell::next}},
-        {QStringLiteral("refresh"), {0, &TableShell::refresh}},
-        {QStringLiteral("insert"), {0, &TableShell::insert}},
-        {QStringLiteral("edit"), {0, &TableShell::edit}},
-        {QStringLiteral("post"), {0, &TableShell::post}},
-        {QStringLiteral("cancel"), {0, &TableShell::cancel}},
-        {QStringLiteral("delete"), {0, &TableShell::remove}},
-        {QStringLiteral("eof"), {0, &TableShell::eof}},
-        {QStringLiteral("state"), {0, &TableShell::state}},
-        {QStringLiteral("current"), {0, &TableShell::current}},
-        {QStringLiteral("get"), {1, &TableShell::get}},
-        {QStringLiteral("set"), {2, &TableShell::set}},
-        {QStringLiteral("setint"), {2, &TableShell::setInteger}},
-        {QStringLiteral("mark"), {1, &TableShell::mark}},
-        {QStringLiteral("goto"), {1, &TableShell::gotoMark}},
-        {QStringLiteral("window"), {1, &TableShell::window}},
-        {QStringLiteral("rows"), {0, &TableShell::rows}},
-        {QStringLiteral("view"), {0, &TableShell::view}},
-        {QStringLiteral("order"), {1, &TableShell::order}},
-        {QStringLiteral("getorder"), {0, &TableShell::getOrder}},
-        {QStringLiteral("locate"), {3, &TableShell::locate}},
-        {QStringLiteral("locateint"), {3, &TableShell::locateInteger}},
-        {QStringLiteral("filter"), {1, &TableShell::filter}},
-        {QStringLiteral("getfilter"), {0, &TableShell::getFilter}},
-        {QStringLiteral("filtered"), {1, &TableShell::filtered}},
+    static const std::vector<Command> list = {
+        {"open", "", "open the table", 0, &TableShell::open},
+        {"close", "", "close the table; a change not posted is dropped", 0, &TableShell::close},
+        {"count", "", "the number of records stored, whatever the filter", 0, &TableShell::count},
+        {"first", "", "go to the first record of the view", 0, &TableShell::first},
+        {"last", "", "go to the last record of the view", 0, &TableShell::last},
+        {"next", "", "go to the next record", 0, &TableShell::next},
+        {"refresh", "", "read the records around the current one again", 0, &TableShell::refresh},
+        {"insert", "", "start a new record", 0, &TableShell::insert},
+        {"edit", "", "start changing the current record (takes its lock)", 0, &TableShell::edit},
+        {"post", "", "store the record being changed or added", 0, &TableShell::post},
+        {"cancel", "", "drop the change under way", 0, &TableShell::cancel},
+        {"delete", "", "delete the current record", 0, &TableShell::remove},
+        {"eof", "", "true when a move went past the last record", 0, &TableShell::eof},
+        {"state", "", "inactive, browse, edit or insert", 0, &TableShell::state},
+        {"current", "", "the current record: N, FIO, NT, Ndo, Nko, Ul", 0, &TableShell::current},
+        {"get", "FIELD", "the value of a field of the current record", 1, &TableShell::get},
+        {"set", "FIELD\tTEXT", "assign a text to a field (read as the field's type)", 2, &TableShell::set},
+        {"setint", "FIELD\tNUMBER", "assign a 32-bit integer to a field", 2, &TableShell::setInteger},
+        {"mark", "NAME", "remember the current record under a name", 1, &TableShell::mark},
+        {"goto", "NAME", "go back to a remembered record", 1, &TableShell::gotoMark},
+        {"window", "ROWS", "how many rows the view keeps around the current one", 1, &TableShell::window},
+        {"rows", "", "the rows kept, the current one marked with >, then end", 0, &TableShell::rows},
+        {"view", "", "every record of the view in its order, then end", 0, &TableShell::view},
+        {"order", "FIELDS", "sort by fields (IndexFieldNames: N, FIO, NT, Ul;Ndo;Nko)", 1, &TableShell::order},
+        {"getorder", "", "the fields the view is sorted by", 0, &TableShell::getOrder},
+        {"locate", "FIELDS\tTEXT\tOPTIONS", "find a record by text; options ci, pk or ci,pk; true or false", 3,
+         &TableShell::locate},
+        {"locateint", "FIELDS\tNUMBER\tOPTIONS", "find a record by a number; true or false", 3,
+         &TableShell::locateInteger},
+        {"filter", "EXPRESSION", "set the filter expression", 1, &TableShell::filter},
+        {"getfilter", "", "the filter expression", 0, &TableShell::getFilter},
+        {"filtered", "on|off", "switch the filter on or off", 1, &TableShell::filtered},
+        {"help", "", "this list, then end", 0, &TableShell::help},
     };
+    return list;
+}
+
+const QHash<QString, const TableShell::Command*>& TableShell::commands()
+{
+    static const QHash<QString, const Command*> table = [] {
+        QHash<QString, const Command*> byWord;
+        for (const Command& command : commandList())
+            byWord.insert(QString::fromLatin1(command.word), &command);
+        return byWord;
+    }();
     return table;
 }
 
@@ -106,9 +122,9 @@ void TableShell::execute(const QString& line)
     QStringList arguments = line.split(u'\t');
     const QString word = arguments.takeFirst();
     try {
-        const auto command = commands().constFind(word);
-        if (command == commands().cend())
-            throw ShellError(QStringLiteral("unknown command '%1'").arg(word));
+        const Command* command = commands().value(word);
+        if (!command)
+            throw ShellError(QStringLiteral("unknown command '%1' (help lists the commands)").arg(word));
         if (arguments.size() != command->argumentCount) {
             throw ShellError(QStringLiteral("'%1' takes %2 argument(s), got %3")
                                  .arg(word)
@@ -278,6 +294,17 @@ void TableShell::filter(const QStringList& arguments)
 }
 
 void TableShell::getFilter(const QStringList&) { say(table_.Filter()); }
+
+void TableShell::help(const QStringList&)
+{
+    for (const Command& command : commandList()) {
+        QString words = QString::fromLatin1(command.word);
+        if (*command.arguments)
+            words += u'\t' + QString::fromLatin1(command.arguments);
+        say(QStringLiteral("%1\t# %2").arg(words, QString::fromLatin1(command.summary)));
+    }
+    say(QStringLiteral("end"));
+}
 
 void TableShell::filtered(const QStringList& arguments)
 {

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <vector>
 
 class QTextStream;
 
@@ -38,10 +39,14 @@ public:
 private:
     using Handler = void (TableShell::*)(const QStringList& arguments);
     struct Command {
+        const char* word;
+        const char* arguments;  // as `help` shows them
+        const char* summary;
         int argumentCount;
         Handler handler;
     };
-    static const QHash<QString, Command>& commands();
+    static const std::vector<Command>& commandList();
+    static const QHash<QString, const Command*>& commands();
 
     void say(const QString& line);
     void ok();
@@ -78,6 +83,7 @@ private:
     void filter(const QStringList&);
     void getFilter(const QStringList&);
     void filtered(const QStringList&);
+    void help(const QStringList&);
 
     Table& table_;     // Not owned.
     QTextStream& out_; // Not owned.
