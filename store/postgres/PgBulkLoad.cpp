@@ -72,9 +72,9 @@ void PgBulkLoad::add(const Record& record)
         appendValue(buffer_, value);
         buffer_ += '\t';
     }
-    appendValue(buffer_, textKey(record[FieldId::FIO]));
+    appendValue(buffer_, pgSql::textKey(FieldId::FIO, record[FieldId::FIO]));
     buffer_ += '\t';
-    appendValue(buffer_, textKey(record[FieldId::Ul]));
+    appendValue(buffer_, pgSql::textKey(FieldId::Ul, record[FieldId::Ul]));
     buffer_ += '\n';
     ++added_;
     if (buffer_.size() >= kChunkBytes)

@@ -4,6 +4,7 @@
 #include "store/StoreMessages.h"
 #include "store/TextFold.h"
 #include "store/postgres/PgConnection.h"
+#include "store/postgres/PgSql.h"
 
 #include <QHash>
 #include <QStringList>
@@ -66,19 +67,21 @@ QString createSql()
 }
 
 // translate() maps letter for letter, as foldCase() does, with the letters
-// the program folds written into the function.
+// the program folds written into the function; a key holds as much of its
+// text as the field shows, so any text fits the index.
 QString keysTriggerSql()
 {
     const FoldedLetters& letters = foldedLetters();
     return QStringLiteral(
                "CREATE OR REPLACE FUNCTION phones_keyed() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
-               "NEW.fio_key := translate(COALESCE(NEW.fio, ''), '%1', '%2'); "
-               "NEW.ul_key := translate(COALESCE(NEW.ul, ''), '%1', '%2'); "
+               "NEW.fio_key := translate(left(COALESCE(NEW.fio, ''), %3), '%1', '%2'); "
+               "NEW.ul_key := translate(left(COALESCE(NEW.ul, ''), %4), '%1', '%2'); "
                "RETURN NEW; END $$;"
                "DROP TRIGGER IF EXISTS phones_keys ON Phones;"
                "CREATE TRIGGER phones_keys BEFORE INSERT OR UPDATE ON Phones "
                "FOR EACH ROW EXECUTE FUNCTION phones_keyed();")
-        .arg(letters.capitals, letters.smalls);
+        .arg(letters.capitals, letters.smalls, QString::number(pgSql::keyWidth(FieldId::FIO)),
+             QString::number(pgSql::keyWidth(FieldId::Ul)));
 }
 
 QString keysTriggerPresentSql()

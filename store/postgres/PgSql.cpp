@@ -39,25 +39,6 @@ QString keyColumn(FieldId field)
     return {};
 }
 
-// The letters that foldCase() changes and what it changes them to, for
-// translate(): the fold of the texts that have no key column.
-const std::pair<QString, QString>& foldTables()
-{
-    static const std::pair<QString, QString> tables = [] {
-        std::pair<QString, QString> made;
-        for (char16_t unit = 1; unit < 0xD800; ++unit) {
-            const QString letter(QChar{unit});
-            const QString folded = foldCase(letter);
-            if (folded != letter) {
-                made.first += letter;
-                made.second += folded;
-            }
-        }
-        return made;
-    }();
-    return tables;
-}
-
 // The least text above every text that begins with `prefix`: its last code
 // point raised by one. Empty when that point is already the highest.
 QString prefixUpperBound(const QString& prefix)
@@ -79,6 +60,13 @@ QString textTest(const QString& expression, const QString& value, bool prefix, P
     return QStringLiteral("left(%1, %2) = %3").arg(expression, into.bind(qint64(value.toUcs4().size())), into.bind(value));
 }
 
+// `column` folded on the server as foldCase() folds it.
+QString foldedColumn(const QString& column, PgQuery& into)
+{
+    const FoldedLetters& letters = foldedLetters();
+    return QStringLiteral("translate(%1, %2, %3)").arg(column, into.bind(letters.capitals), into.bind(letters.smalls));
+}
+
 QString comparison(const Comparison& c, PgQuery& into)
 {
     const QString column = columnName(c.field);
@@ -96,23 +84,31 @@ QString comparison(const Comparison& c, PgQuery& into)
         if (constant.isEmpty())
             return QStringLiteral("%1 = ''").arg(key);
         const QString folded = foldCase(constant);
+        // A key holds the field's width of its text: a constant as wide or
+        // wider meets the key in that width, and the text itself decides.
+        const QList<uint> points = folded.toUcs4();
+        const int width = keyWidth(c.field);
+        const bool beyondKey = points.size() >= width;
         QString test;
-        const QString upper = prefix ? prefixUpperBound(folded) : QString();
-        if (!upper.isEmpty())
+        const QString upper = prefix && !beyondKey ? prefixUpperBound(folded) : QString();
+        if (beyondKey)
+            test = QStringLiteral("%1 = %2").arg(key, into.bind(QString::fromUcs4(
+                                                           reinterpret_cast<const char32_t*>(points.constData()), width)));
+        else if (!upper.isEmpty())
             test = QStringLiteral("%1 >= %2 AND %1 < %3").arg(key, into.bind(folded), into.bind(upper));
         else
             test = textTest(key, folded, prefix, into);
         if (!c.caseInsensitive)
             test += QStringLiteral(" AND ") + textTest(column, constant, prefix, into);
+        else if (beyondKey)
+            test += QStringLiteral(" AND ") + textTest(foldedColumn(column, into), folded, prefix, into);
         return test;
     }
     if (constant.isEmpty())
         return QStringLiteral("COALESCE(%1,'') = ''").arg(column);
     if (!c.caseInsensitive)
         return textTest(column, constant, prefix, into);
-    const auto& [from, to] = foldTables();
-    const QString expression = QStringLiteral("translate(%1, %2, %3)").arg(column, into.bind(from), into.bind(to));
-    return textTest(expression, foldCase(constant), prefix, into);
+    return textTest(foldedColumn(column, into), foldCase(constant), prefix, into);
 }
 
 // A field's value as its column takes it: a whole number within 32 bits,
@@ -170,6 +166,19 @@ QString orderBy(Order order, bool descending)
 }
 
 }  // namespace
+
+int keyWidth(FieldId field)
+{
+    return field == FieldId::Ul ? 40 : 30;
+}
+
+QVariant textKey(FieldId field, const QVariant& value)
+{
+    const QList<uint> points = value.toString().toUcs4();
+    if (points.size() <= keyWidth(field))
+        return tarvik::textKey(value);
+    return tarvik::textKey(QString::fromUcs4(reinterpret_cast<const char32_t*>(points.constData()), keyWidth(field)));
+}
 
 QString recordColumns()
 {
@@ -321,8 +330,8 @@ std::vector<QVariant> recordValues(const Record& record)
     values.reserve(kFieldCount + 2);
     for (int i = 0; i < kFieldCount; ++i)
         values.push_back(fieldValue(FieldId(i), record.values[i]));
-    values.push_back(textKey(record[FieldId::FIO]));
-    values.push_back(textKey(record[FieldId::Ul]));
+    values.push_back(textKey(FieldId::FIO, record[FieldId::FIO]));
+    values.push_back(textKey(FieldId::Ul, record[FieldId::Ul]));
     return values;
 }
 

@@ -24,6 +24,11 @@ struct PgQuery {
 // The SQL that the server store runs: one place for every statement text.
 namespace pgSql {
 
+// A text key holds the folded text as wide as its field shows it (FIO 30,
+// Ul 40 characters), so that any stored text fits the server's index.
+int keyWidth(FieldId field);
+QVariant textKey(FieldId field, const QVariant& value);
+
 // The columns read into a Record: id, the fields in storage order, then
 // the stored keys fio_key and ul_key (kRecordColumns in all).
 QString recordColumns();

@@ -60,7 +60,16 @@ PostgresStore::PostgresStore(const QString& conninfo) : connection_(std::make_un
     readOnly_ = results.at(kChecks).text(0, 0) != u"t" || connection_->onStandby();
 }
 
-PostgresStore::~PostgresStore() = default;
+// A desk that closes the directory lets its record go at once, rather than
+// when the server notices the session is gone.
+PostgresStore::~PostgresStore()
+{
+    try {
+        releaseLock();
+    } catch (const Error&) {
+        // The session is gone, and the lock with it.
+    }
+}
 
 void PostgresStore::create(const QString& conninfo)
 {

@@ -37,8 +37,23 @@ protected:
               "UPDATE phones SET fio = NULL WHERE n = 7"}) {
             temp_->rawText(QString::fromUtf8(sql));
         }
+        // A name far wider than any index entry may be.
+        temp_->rawText(QStringLiteral("INSERT INTO phones (n, fio, nt) VALUES (103, '%1', 5003)").arg(longName()));
         store_ = temp_->open();
         records_ = readAllRecords();
+    }
+
+    // Capital letters in no repeating pattern, so that no compression makes
+    // them small: 20,000 of them, far beyond what a server's index entry holds.
+    static QString longName()
+    {
+        QString name = QString(3, QChar(0x042F));
+        std::uint32_t state = 12345;
+        while (name.size() < 20000) {
+            state = state * 1103515245u + 12345u;
+            name += QChar(char16_t(0x0410 + (state >> 16) % 32));
+        }
+        return name;
     }
 
     std::vector<Record> readAllRecords()
@@ -56,7 +71,7 @@ protected:
 
 TEST_P(ForeignRows, EveryOrderFindsThemInTheirPlaceEitherWay)
 {
-    ASSERT_EQ(records_.size(), 32u);
+    ASSERT_EQ(records_.size(), 33u);
     for (const Order order : kOrders) {
         const std::vector<std::int64_t> expected = idsOf(referenceView(records_, order, nullptr));
         EXPECT_EQ(readAll(*store_, order, Direction::Forward, nullptr, kPage), expected) << orderName(order);
@@ -77,6 +92,10 @@ TEST_P(ForeignRows, FiltersAndLookupsFindThem)
         {"street prefix", textPrefix(FieldId::Ul, QStringLiteral("Б-Р МА"), true), {5}},
         {"street beyond ASCII", textPrefix(FieldId::Ul, QStringLiteral("пр. äö"), true), {102}},
         {"a name changed in case only", textEquals(FieldId::FIO, QStringLiteral("ЖУКОВ 06"), true), {6}},
+        {"the start of the wide name", textPrefix(FieldId::FIO, QStringLiteral("яяя"), true), {103}},
+        {"more of the wide name than a key holds", textPrefix(FieldId::FIO, longName().left(35).toLower(), true), {103}},
+        {"the wide name whole", textEquals(FieldId::FIO, longName(), true), {103}},
+        {"as much of the wide name as a key holds, not the name", textEquals(FieldId::FIO, longName().left(30), true), {}},
     };
     for (const auto& c : cases) {
         for (const Order order : kOrders) {
@@ -86,9 +105,21 @@ TEST_P(ForeignRows, FiltersAndLookupsFindThem)
             EXPECT_EQ(found, c.numbers) << c.what << ", " << orderName(order);
         }
         const std::optional<Record> first = store_->findFirst(Order::Name, c.condition, nullptr);
-        ASSERT_TRUE(first.has_value()) << c.what;
-        EXPECT_EQ(first->values[int(FieldId::N)].toInt(), c.numbers.front()) << c.what;
+        EXPECT_EQ(first ? first->values[int(FieldId::N)].toInt() : 0, c.numbers.empty() ? 0 : c.numbers.front())
+            << c.what;
     }
+}
+
+// The record with the wide name is edited, and checked, like any other.
+TEST_P(ForeignRows, ARecordWithATextWiderThanAnyIndexEntryIsEditedLikeAnyOther)
+{
+    const std::int64_t id = records_.back().id;
+    store_->lockRecord(id);
+    Record edited = *store_->readById(id);
+    ASSERT_EQ(edited[FieldId::N].toInt(), 103);
+    edited[FieldId::NT] = 777;
+    store_->updateFields(edited, {FieldId::NT});
+    EXPECT_EQ(temp_->open()->readById(id)->values[int(FieldId::NT)], QVariant(777));
 }
 
 INSTANTIATE_TEST_SUITE_P(BothEngines, ForeignRows, ::testing::Values(Engine::File, Engine::Server),

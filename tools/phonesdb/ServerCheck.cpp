@@ -77,8 +77,8 @@ TextFindings readTexts(PgConnection& connection)
                 return rows.isNull(row, column) ? QVariant() : QVariant(rows.text(row, column));
             };
             after = rows.int64(row, 0);
-            const QString fioKey = textKey(text(1)).toString();
-            const QString ulKey = textKey(text(3)).toString();
+            const QString fioKey = pgSql::textKey(FieldId::FIO, text(1)).toString();
+            const QString ulKey = pgSql::textKey(FieldId::Ul, text(3)).toString();
             if (rows.text(row, 2) != fioKey || rows.text(row, 4) != ulKey)
                 found.staleKeys.push_back({after, fioKey, ulKey});
             for (const auto& [column, name] : {std::pair{1, "FIO"}, {3, "Ul"}, {5, "Comment"}, {6, "Ndd"}}) {
