@@ -43,6 +43,22 @@ std::unique_ptr<SqliteConnection> openConnection(const QString& path, int flags)
     return connection;
 }
 
+// A session that could only read a file made its side files (-shm, -wal)
+// with the file's permissions then; once the file may be written again,
+// side files left read-only would keep every session reading only. Their
+// owner gives them the file's permissions back.
+void mendSideFiles(const QString& path)
+{
+    const QFileInfo store(path);
+    if (!store.isWritable())
+        return;
+    for (const char* suffix : {"-shm", "-wal"}) {
+        const QFileInfo side(path + QLatin1String(suffix));
+        if (side.exists() && !side.isWritable() && side.ownerId() == store.ownerId())
+            QFile::setPermissions(side.filePath(), QFile::permissions(path));
+    }
+}
+
 }  // namespace
 
 SqliteStore::SqliteStore(const QString& path, Access access)
@@ -54,6 +70,7 @@ SqliteStore::SqliteStore(const QString& path, Access access)
         throw Error(storeMessage::notADatabase(path));
 
     if (access == Access::Normal) {
+        mendSideFiles(path);
         try {
             connection_ = openConnection(path, SQLITE_OPEN_READWRITE);
         } catch (const SqliteFailure& failure) {
