@@ -120,6 +120,7 @@ QString storeSettings();
 QString browsingCache();
 QString walkingCache();
 QString bulkLoadSettings();
+QString currentJournalMode();
 QString journalMode(const QString& mode);
 QString optimize();
 QString analyze();

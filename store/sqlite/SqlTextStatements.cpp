@@ -112,6 +112,11 @@ QString bulkLoadSettings()
                           "PRAGMA temp_store = MEMORY; PRAGMA threads = 2");
 }
 
+QString currentJournalMode()
+{
+    return QStringLiteral("PRAGMA journal_mode");
+}
+
 QString journalMode(const QString& mode)
 {
     return QStringLiteral("PRAGMA journal_mode = %1").arg(mode);

@@ -299,6 +299,12 @@ qint64 SqliteConnection::queryInt64(const QString& sql)
     return statement.step() ? statement.int64(0) : 0;
 }
 
+QString SqliteConnection::queryText(const QString& sql)
+{
+    SqliteStatement statement = prepareOnce(sql);
+    return statement.step() ? statement.text(0) : QString();
+}
+
 void SqliteConnection::fail(int rc) const
 {
     throw sqliteError(db_, rc, path_);

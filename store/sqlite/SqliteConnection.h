@@ -107,6 +107,8 @@ public:
     // A statement prepared for this one use (EXPLAIN, schema checks).
     SqliteStatement prepareOnce(const QString& sql);
     qint64 queryInt64(const QString& sql);
+    // The first value of `sql` as text; empty when it yields no row.
+    QString queryText(const QString& sql);
 
     // Raises the store's error for the result code `rc` of this connection.
     [[noreturn]] void fail(int rc) const;

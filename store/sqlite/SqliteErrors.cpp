@@ -3,6 +3,8 @@
 
 #include <sqlite3.h>
 
+#include <cerrno>
+
 namespace tarvik {
 
 bool refusesWriting(int code)
@@ -18,6 +20,11 @@ QString journalModeKept(const QString& path, const QString& mode)
 
 SqliteFailure sqliteError(sqlite3* db, int rc, const QString& path)
 {
+    // A file SQLite could not make or grow for want of room (its -shm at
+    // opening, say) comes as an I/O error; the system's own error tells.
+    const int systemError = db ? sqlite3_system_errno(db) : 0;
+    if ((rc & 0xff) == SQLITE_IOERR && (systemError == ENOSPC || systemError == EDQUOT))
+        rc = SQLITE_FULL;
     const auto failure = [rc](const QString& message) { return SqliteFailure(rc, message); };
     switch (rc & 0xff) {
     case SQLITE_BUSY:

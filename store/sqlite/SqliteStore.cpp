@@ -59,6 +59,20 @@ void mendSideFiles(const QString& path)
     }
 }
 
+// A bulk load interrupted half way (its process killed) leaves the file in
+// the rollback journal it loads under; the next session that writes puts it
+// back in WAL, where readers never wait for a writer. Another program
+// holding the file open may keep it from switching; it is tried again next time.
+void keepInWal(SqliteConnection& connection)
+{
+    if (connection.queryText(sqlText::currentJournalMode()).compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0)
+        return;
+    try {
+        setJournalMode(connection, QStringLiteral("wal"));
+    } catch (const Error&) {
+    }
+}
+
 }  // namespace
 
 SqliteStore::SqliteStore(const QString& path, Access access)
@@ -85,6 +99,8 @@ SqliteStore::SqliteStore(const QString& path, Access access)
         });
     }
     readOnly_ = access == Access::ReadOnly || connection_->readOnly();
+    if (!readOnly_)
+        keepInWal(*connection_);
     keepsCount_ = sqliteSchema::keepsCount(*connection_);
     sqlText::registerFunctions(connection_->handle(), &walkBudget_);
 }

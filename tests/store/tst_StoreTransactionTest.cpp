@@ -101,9 +101,16 @@ TEST(StoreTransaction, AWriteThatCannotCommitStoresNothingAndLeavesTheStoreUsabl
 {
     TempStore temp;
     temp.createWith(fixtureRecords(5));
+    // In the rollback journal a reader holds writers off; a store opened
+    // while a reader holds the file cannot put it back in WAL.
     SqliteConnection setup(temp.path(), SqliteConnection::Access::ReadWrite);
     setup.exec(QStringLiteral("PRAGMA journal_mode = DELETE"));
-    SqliteStore store(temp.path());
+    std::unique_ptr<SqliteStore> opened;
+    {
+        HeldReader reader(temp.path());
+        opened = std::make_unique<SqliteStore>(temp.path());
+    }
+    SqliteStore& store = *opened;
     store.setBusyTimeout(50);
     {
         HeldReader reader(temp.path());

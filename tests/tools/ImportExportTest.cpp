@@ -69,6 +69,8 @@ TEST_F(ImportExport, RefusesABadFileNamingLineAndFieldAndStoresNothing)
          QStringLiteral("строка 2, поле Ndd: длина 3 больше ширины поля 2")},
         {"character outside Windows-1251", kHeader + "3,X,12,1,1,УЛ. 漢,,\n", Encoding::Utf8,
          QStringLiteral("строка 2, поле Ul: знак «漢» (U+6F22) вне набора Windows-1251")},
+        {"character beyond the first 65,536", kHeader + "3,ИВАНОВ \xF0\x9F\x98\x80,12,1,1,,,\n", Encoding::Utf8,
+         QStringLiteral("строка 2, поле FIO: знак «\U0001F600» (U+1F600) вне набора Windows-1251")},
         {"not UTF-8", kHeader + "3,\xC8\xC2\xC0\xCD\xCE\xC2,12,1,1,,,\n", Encoding::Utf8,
          QStringLiteral("строка 2, поле FIO: байты не в кодировке UTF-8")},
         {"undefined Windows-1251 byte", kHeader + "3,X,12,1,1,,\x98,\n", Encoding::Windows1251,

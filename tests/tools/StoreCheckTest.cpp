@@ -159,6 +159,21 @@ TEST_F(StoreCheck, ReportsEachValueTheTableCannotHoldAndRepairsItAsTheProgramSho
                     }));
 }
 
+// A load killed half way leaves the file in the journal it loads under:
+// check says so, and the next session that writes puts it back in WAL.
+TEST_F(StoreCheck, AFileLeftOutOfWalIsReportedAndPutBackByTheNextWriter)
+{
+    {
+        SqliteConnection connection(store.path(), SQLITE_OPEN_READWRITE);
+        connection.exec(QStringLiteral("PRAGMA journal_mode = delete"));
+    }
+    const CheckReport found = checkStore(store.path(), false);
+    EXPECT_TRUE(reportHas(found, QStringLiteral("журнал: не WAL (прервана загрузка?)"))) << found.lines.join(u'\n').toStdString();
+    EXPECT_EQ(found.faults, 1);
+    store.open();  // a desk opens the directory
+    EXPECT_TRUE(reportHas(checkStore(store.path(), false), QStringLiteral("журнал: WAL — в порядке")));
+}
+
 TEST_F(StoreCheck, ChecksAStoreThatItCannotWrite)
 {
     if (geteuid() == 0)

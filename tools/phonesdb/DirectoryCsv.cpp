@@ -66,9 +66,11 @@ QVariant valueOf(const CsvField& field, FieldId id, Encoding encoding)
                              .arg(escapedText(text), escapedText(QString(*control)))
                              .arg(control->unicode()));
     }
-    if (const std::optional<QChar> outside = firstOutsideWindows1251(text)) {
-        const QString code = QString::number(outside->unicode(), 16).toUpper().rightJustified(4, u'0');
-        throw fieldError(field, id, QStringLiteral("знак «%1» (U+%2) вне набора Windows-1251").arg(*outside).arg(code));
+    if (const std::optional<char32_t> outside = firstOutsideWindows1251(text)) {
+        const QString code = QString::number(uint(*outside), 16).toUpper().rightJustified(4, u'0');
+        throw fieldError(field, id,
+                         QStringLiteral("знак «%1» (U+%2) вне набора Windows-1251")
+                             .arg(QString::fromUcs4(&*outside, 1), code));
     }
     const int width = widthOf(id);
     if (width > 0 && text.size() > width)

@@ -14,6 +14,7 @@
 #include "store/TextFold.h"
 #include "tools/phonesdb/ServerCheck.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -270,6 +271,27 @@ void checkKeys(SqliteConnection& connection, CheckReport& report, bool repair)
     report.lines << QStringLiteral("  пересчитано записей: %1").arg(report.repairedKeys);
 }
 
+// The file is kept in WAL, where readers never wait for a writer; a bulk
+// load interrupted half way leaves it in the journal it loads under.
+// The file's header says it (its read and write versions are 2 in WAL),
+// whoever has it open and however it was opened for the check.
+void checkJournal(SqliteConnection& connection, CheckReport& report, bool repair)
+{
+    QFile file(connection.path());
+    const QByteArray header = file.open(QIODevice::ReadOnly) ? file.read(20) : QByteArray();
+    if (header.size() == 20 && header[18] == 2 && header[19] == 2) {
+        report.lines << QStringLiteral("журнал: WAL — в порядке");
+        return;
+    }
+    const QString found = QStringLiteral("журнал: не WAL (прервана загрузка?)");
+    if (!repair) {
+        fault(report, found);
+        return;
+    }
+    setJournalMode(connection, QStringLiteral("wal"));
+    report.lines << found << QStringLiteral("  журнал переведён в WAL");
+}
+
 }  // namespace
 
 QString staleKeysFinding(std::size_t count, const QStringList& firstIds)
@@ -311,6 +333,7 @@ CheckReport checkStore(const QString& path, bool repair)
     checkKeys(connection, report, repair);
     checkKeptCount(connection, report, repair);
     checkKeysTriggers(connection, report, repair);
+    checkJournal(connection, report, repair);
     return report;
 }
 

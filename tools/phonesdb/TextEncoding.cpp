@@ -58,11 +58,16 @@ bool isWindows1251(QChar c)
     return c.unicode() < 0x80 || table().byChar.contains(c.unicode());
 }
 
-std::optional<QChar> firstOutsideWindows1251(const QString& text)
+std::optional<char32_t> firstOutsideWindows1251(const QString& text)
 {
-    for (QChar c : text) {
-        if (!isWindows1251(c))
-            return c;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (isWindows1251(text[i]))
+            continue;
+        // A character beyond the first 65,536 is named whole, not by half
+        // of its surrogate pair.
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            return QChar::surrogateToUcs4(text[i], text[i + 1]);
+        return text[i].unicode();
     }
     return std::nullopt;
 }

@@ -18,7 +18,7 @@ std::optional<Encoding> encodingByName(const QString& name);
 // excluded).
 bool isWindows1251(QChar c);
 // The first character of `text` outside Windows-1251; none when all are in it.
-std::optional<QChar> firstOutsideWindows1251(const QString& text);
+std::optional<char32_t> firstOutsideWindows1251(const QString& text);
 
 // Decodes bytes of the file; no value when they are not valid in `encoding`
 // (malformed UTF-8, the undefined Windows-1251 byte 0x98).
