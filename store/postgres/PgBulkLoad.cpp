@@ -47,6 +47,12 @@ PgBulkLoad::PgBulkLoad(const QString& conninfo, Creation creation)
     if (connection_->run(pgSql::isEmpty()).text(0, 0) == u"t") {
         connection_->exec(pgSchema::dropIndexesSql());
         indexesDropped_ = true;
+        // The load writes every key itself: the keys trigger, which would
+        // fold each row again, rests until the load is done.
+        if (connection_->run(pgSchema::keysTriggerExistsSql()).text(0, 0) == u"t") {
+            connection_->exec(pgSchema::keysTriggerEnabledSql(false));
+            keysTriggerRested_ = true;
+        }
     }
     connection_->exec(pgSql::copyIn());
     copying_ = true;
@@ -101,6 +107,8 @@ void PgBulkLoad::finish()
     }
     if (indexesDropped_)
         connection_->exec(pgSchema::indexesSql());
+    if (keysTriggerRested_)
+        connection_->exec(pgSchema::keysTriggerEnabledSql(true));
     transaction_->commit();
     connection_->exec(pgSql::analyze());
 }

@@ -35,6 +35,7 @@ private:
     QByteArray buffer_;
     bool copying_ = false;
     bool indexesDropped_ = false;
+    bool keysTriggerRested_ = false;  // disabled for the load, enabled at its end
 };
 
 }  // namespace tarvik

@@ -68,20 +68,34 @@ QString createSql()
 
 // translate() maps letter for letter, as foldCase() does, with the letters
 // the program folds written into the function; a key holds as much of its
-// text as the field shows, so any text fits the index.
+// text as the field shows, so any text fits the index. None of the letters
+// is a quote or a regular expression's bracket or escape.
 QString keysTriggerSql()
 {
+    // translate() looks each character up in its list, so the letters of
+    // nearly every text (Latin and Russian capitals) go first, in a short
+    // list; the rest are looked up only in a text that holds one of them.
     const FoldedLetters& letters = foldedLetters();
-    return QStringLiteral(
-               "CREATE OR REPLACE FUNCTION phones_keyed() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
-               "NEW.fio_key := translate(left(COALESCE(NEW.fio, ''), %3), '%1', '%2'); "
-               "NEW.ul_key := translate(left(COALESCE(NEW.ul, ''), %4), '%1', '%2'); "
-               "RETURN NEW; END $$;"
-               "DROP TRIGGER IF EXISTS phones_keys ON Phones;"
-               "CREATE TRIGGER phones_keys BEFORE INSERT OR UPDATE ON Phones "
-               "FOR EACH ROW EXECUTE FUNCTION phones_keyed();")
-        .arg(letters.capitals, letters.smalls, QString::number(pgSql::keyWidth(FieldId::FIO)),
-             QString::number(pgSql::keyWidth(FieldId::Ul)));
+    QString common, commonSmall, rare, rareSmall;
+    for (qsizetype i = 0; i < letters.capitals.size(); ++i) {
+        const QChar capital = letters.capitals[i];
+        const bool usual = capital.unicode() < 0x80 || (capital.unicode() >= 0x0401 && capital.unicode() <= 0x042F);
+        (usual ? common : rare) += capital;
+        (usual ? commonSmall : rareSmall) += letters.smalls[i];
+    }
+    const auto foldInto = [&](const QString& text, int width, const QString& key) {
+        return QStringLiteral("k := translate(left(COALESCE(NEW.%1, ''), %2), '%3', '%4'); "
+                              "IF k ~ '[%5]' THEN k := translate(k, '%5', '%6'); END IF; NEW.%7 := k; ")
+            .arg(text, QString::number(width), common, commonSmall, rare, rareSmall, key);
+    };
+    return QStringLiteral("CREATE OR REPLACE FUNCTION phones_keyed() RETURNS trigger LANGUAGE plpgsql AS $$ "
+                          "DECLARE k text; BEGIN ") +
+           foldInto(QStringLiteral("fio"), pgSql::keyWidth(FieldId::FIO), QStringLiteral("fio_key")) +
+           foldInto(QStringLiteral("ul"), pgSql::keyWidth(FieldId::Ul), QStringLiteral("ul_key")) +
+           QStringLiteral("RETURN NEW; END $$;"
+                          "DROP TRIGGER IF EXISTS phones_keys ON Phones;"
+                          "CREATE TRIGGER phones_keys BEFORE INSERT OR UPDATE ON Phones "
+                          "FOR EACH ROW EXECUTE FUNCTION phones_keyed();");
 }
 
 QString keysTriggerPresentSql()
@@ -90,6 +104,18 @@ QString keysTriggerPresentSql()
         "SELECT EXISTS (SELECT 1 FROM pg_trigger t JOIN pg_proc p ON p.oid = t.tgfoid "
         "WHERE t.tgrelid = to_regclass('phones') AND t.tgname = 'phones_keys' AND NOT t.tgisinternal "
         "AND t.tgenabled <> 'D' AND p.prosrc = $1)");
+}
+
+QString keysTriggerExistsSql()
+{
+    return QStringLiteral("SELECT EXISTS (SELECT 1 FROM pg_trigger WHERE tgrelid = to_regclass('phones') "
+                          "AND tgname = 'phones_keys')");
+}
+
+QString keysTriggerEnabledSql(bool enabled)
+{
+    return enabled ? QStringLiteral("ALTER TABLE phones ENABLE TRIGGER phones_keys")
+                   : QStringLiteral("ALTER TABLE phones DISABLE TRIGGER phones_keys");
 }
 
 QString keysTriggerSource()

@@ -26,6 +26,10 @@ QString keysTriggerSql();
 // body is $1 (keysTriggerSource()).
 QString keysTriggerPresentSql();
 QString keysTriggerSource();
+// Whether the table has the trigger; the trigger rested during a bulk load
+// (which writes every key itself) and woken at its end, by the table's owner.
+QString keysTriggerExistsSql();
+QString keysTriggerEnabledSql(bool enabled);
 
 // The order indexes alone: dropped for a bulk load and made again after it.
 QString indexesSql();

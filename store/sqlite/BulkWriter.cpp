@@ -50,6 +50,12 @@ BulkWriter::BulkWriter(const QString& path)
             connection_->exec(sqliteSchema::dropCountTriggersSql());
             countTriggersDropped_ = true;
         }
+        // The load writes every key itself; a trigger that SQLite runs per
+        // record would cost a statement journal each.
+        if (connection_->queryInt64(sqlText::keysKeepers()) > 0) {
+            connection_->exec(sqliteSchema::dropKeysTriggersSql());
+            keysTriggersDropped_ = true;
+        }
     } catch (const Error& failure) {
         abandon(failure);
         throw;
@@ -136,6 +142,8 @@ void BulkWriter::finish()
             raise.run();
             connection_->exec(sqliteSchema::countTriggersSql());
         }
+        if (keysTriggersDropped_)
+            connection_->exec(sqliteSchema::keysTriggersSql());
     } catch (const Error& failure) {
         abandon(failure);
         throw;

@@ -132,6 +132,8 @@ QString busyTimeout(int milliseconds);
 QString tableColumns();
 QString indexNames();
 QString uniqueNumberIndexes();
+// How many of the two triggers that key rows other programs write are there.
+QString keysKeepers();
 QString countKeepers();
 
 // What the administration tool's check reads and repairs.

@@ -157,6 +157,12 @@ QString uniqueNumberIndexes()
         "AND (SELECT name FROM pragma_index_info(il.name)) = 'N'");
 }
 
+QString keysKeepers()
+{
+    return QStringLiteral("SELECT count(*) FROM sqlite_schema WHERE type = 'trigger' AND tbl_name = 'Phones' "
+                          "AND name IN ('PhonesKeysInsert', 'PhonesKeysUpdate')");
+}
+
 QString countKeepers()
 {
     return QStringLiteral(
