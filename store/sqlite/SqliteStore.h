@@ -69,12 +69,16 @@ public:
     // 1 by walking the order's ids keeping its matches, 2 by walking the
     // order's index testing it (for tests and the tool's diagnostics).
     int filterDensity(const Condition& filter);
+    // The same, once a page has had to plan the filter; none while its pages
+    // are still read by walks that find their matches as they go.
+    std::optional<int> plannedDensity(const Condition& filter);
 
 private:
     // How the pages of one filter are read. Until something is known, a page
     // walks the order's index testing the filter for a bounded number of
-    // rows; when that runs out first, the matches are counted through the
-    // filter's own indexes, and how many there are decides for good:
+    // rows, a bound that each match found raises; when that runs out first,
+    // the matches are counted through the filter's own indexes, and how many
+    // there are decides for good:
     //  - few: their keys are held and sorted in memory, pages come from there;
     //  - some: their ids are held, and a page walks the order's index (ids only,
     //    no row read) keeping the ids that match;
