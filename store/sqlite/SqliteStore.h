@@ -116,12 +116,15 @@ private:
     std::optional<std::vector<Record>> readParts(const std::vector<SqlQuery>& parts, int limit,
                                                  const std::function<bool()>& givesUp = {});
     FilterPlan& planFor(const Condition& filter);
+    // How many rows the table holds, as max(id) tells, at change `counter`:
+    // read once for every plan made meanwhile.
+    double tableRows(std::uint64_t counter);
     // Chooses how `plan`'s pages are read from how many records match.
     void decide(FilterPlan& plan);
     // Up to `limit` records passing `filter` read along the order's index,
     // or none when more rows than the walk's budget had to be looked at.
-    std::optional<std::vector<Record>> readWithinBudget(Order order, const Record* from, Direction direction,
-                                                        const Condition& filter, int limit);
+    std::optional<std::vector<Record>> readWithinBudget(FilterPlan& plan, Order order, const Record* from,
+                                                        Direction direction, int limit);
     // The ids of the records passing `filter`, sorted; none when there are
     // `limit` or more.
     std::optional<std::vector<std::int64_t>> gatherMatches(const Condition& filter, int limit);
@@ -148,6 +151,8 @@ private:
     std::uint64_t ownWrites_ = 0;
     std::vector<std::unique_ptr<FilterPlan>> plans_;  // most recent first
     std::unique_ptr<OrderedKeys> sample_;
+    double tableRows_ = 0;
+    std::uint64_t tableRowsCounter_ = 0;
     std::uint64_t sampleCounter_ = 0;
 };
 
