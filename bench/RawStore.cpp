@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace tarvik::bench {
@@ -22,7 +23,30 @@ std::int64_t readRow(sqlite3_stmt* statement)
     return touched;
 }
 
+std::FILE* rowSink = nullptr;
+
+void printRow(sqlite3_stmt* statement, std::FILE* sink)
+{
+    const int columns = std::min(sqlite3_column_count(statement), 7);
+    for (int c = 1; c < columns; ++c) {
+        if (c > 1)
+            std::fputc('\t', sink);
+        switch (sqlite3_column_type(statement, c)) {
+        case SQLITE_NULL: break;
+        case SQLITE_INTEGER: std::fprintf(sink, "%lld", sqlite3_column_int64(statement, c)); break;
+        default:
+            std::fwrite(sqlite3_column_text(statement, c), 1, std::size_t(sqlite3_column_bytes(statement, c)), sink);
+        }
+    }
+    std::fputc('\n', sink);
+}
+
 }  // namespace
+
+void RawStore::printRowsTo(std::FILE* sink)
+{
+    rowSink = sink;
+}
 
 RawStore::RawStore(const QString& path)
 {
@@ -69,6 +93,8 @@ std::vector<std::int64_t> RawStore::rows(const char* sql, const std::vector<QVar
     while (sqlite3_step(s) == SQLITE_ROW) {
         ids.push_back(sqlite3_column_int64(s, 0));
         touched += readRow(s);
+        if (rowSink)
+            printRow(s, rowSink);
     }
     sqlite3_reset(s);
     if (touched == -1)

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QVariant>
 #include <cstdint>
+#include <cstdio>
 #include <vector>
 
 struct sqlite3;
@@ -26,6 +27,12 @@ public:
     // Steps a statement that walks on: one row a call, its columns read.
     // Starts again at the first row after the last.
     std::int64_t nextOf(const char* sql);
+
+    // From now on every row that rows() reads is also written to `sink`
+    // (none: not written) as a line of its columns after the id, tab
+    // separated, blank for NULL: what a program answering a script pays for
+    // its rows. For every RawStore of the process.
+    static void printRowsTo(std::FILE* sink);
 
 private:
     sqlite3_stmt* statement(const char* sql);

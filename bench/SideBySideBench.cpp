@@ -11,7 +11,8 @@
 // a clerk meets it: each round runs `phonesdb shell` on a script of the
 // operation's steps and on the script's set-up alone, and takes the
 // difference per step, so the shell's start and opening are left out; the
-// raw side runs in this process, which starts nothing. The shell's own cost
+// raw side runs in this process, which starts nothing, and writes its rows
+// to a file as the shell writes its answers. The shell's own cost
 // per command (read, dispatch, answer) is measured with a command that asks
 // the table almost nothing.
 // Usage: bench_side [--shell] [part of an operation's name, to run only those]
@@ -252,7 +253,7 @@ std::vector<Operation> operations(const QString& path, int size)
                            }
                            return std::vector<std::int64_t>{};
                        },
-                       kShellWindow, [](int) { return QStringLiteral("eof\n").repeated(1000); }, 40});
+                       kShellWindow, [](int) { return QStringLiteral("eof\n").repeated(1000); }, 200});
     }
 
     ops.push_back(filterSwitch(
@@ -416,6 +417,11 @@ int main(int argc, char** argv)
         // Built beside this program in the same tree.
         phonesdb = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../tools/phonesdb/phonesdb"));
         std::printf("through %s shell; per step, its start and set-up taken off\n", qPrintable(phonesdb));
+        // The raw side writes its rows out too, as the shell does.
+        static std::FILE* rows = std::fopen(qPrintable(QDir(tarvik::bench::scratchFolder()).filePath(
+                                                QStringLiteral("raw-rows"))),
+                                            "w");
+        tarvik::bench::RawStore::printRowsTo(rows);
     }
     const QString only = arguments.value(0);
     for (const tarvik::bench::BenchStore& store : tarvik::bench::benchStores())

@@ -5,7 +5,9 @@
 #include "store/TextEscape.h"
 
 #include <QTextStream>
+#include <algorithm>
 #include <array>
+#include <charconv>
 
 namespace tarvik::phonesdb {
 namespace {
@@ -25,6 +27,28 @@ constexpr std::array kShownFields = {FieldId::N, FieldId::FIO, FieldId::NT, Fiel
 QString shownValue(const QVariant& value)
 {
     return escapedText(textOf(value));
+}
+
+// shownValue() appended to `line`, without a text of its own for the usual
+// value: a script reads records by the thousand.
+void appendShown(QString& line, const QVariant& value)
+{
+    if (value.isNull())
+        return;
+    if (value.typeId() == QMetaType::Int) {
+        char digits[16];
+        const char* end = std::to_chars(digits, digits + sizeof digits, value.toInt()).ptr;
+        line += QLatin1StringView(digits, end);
+        return;
+    }
+    if (value.typeId() == QMetaType::QString) {
+        const QString& text = *static_cast<const QString*>(value.constData());
+        if (std::none_of(text.cbegin(), text.cend(), isControlCharacter)) {
+            line += text;
+            return;
+        }
+    }
+    line += shownValue(value);
 }
 
 int integerArgument(const QString& text)
@@ -54,41 +78,47 @@ LocateOptions locateOptions(const QString& text)
 
 TableShell::TableShell(Table& table, QTextStream& out) : table_(table), out_(out) {}
 
-const QHash<QString, TableShell::Command>& TableShell::commands()
+const TableShell::Command* TableShell::findCommand(QStringView word)
 {
-    static const QHash<QString, Command> table = {
-        {QStringLiteral("open"), {0, &TableShell::open}},
-        {QStringLiteral("close"), {0, &TableShell::close}},
-        {QStringLiteral("count"), {0, &TableShell::count}},
-        {QStringLiteral("first"), {0, &TableShell::first}},
-        {QStringLiteral("last"), {0, &TableShell::last}},
-        {QStringLiteral("next"), {0, &TableShell::next}},
-        {QStringLiteral("refresh"), {0, &TableShell::refresh}},
-        {QStringLiteral("insert"), {0, &TableShell::insert}},
-        {QStringLiteral("edit"), {0, &TableShell::edit}},
-        {QStringLiteral("post"), {0, &TableShell::post}},
-        {QStringLiteral("cancel"), {0, &TableShell::cancel}},
-        {QStringLiteral("delete"), {0, &TableShell::remove}},
-        {QStringLiteral("eof"), {0, &TableShell::eof}},
-        {QStringLiteral("state"), {0, &TableShell::state}},
-        {QStringLiteral("current"), {0, &TableShell::current}},
-        {QStringLiteral("get"), {1, &TableShell::get}},
-        {QStringLiteral("set"), {2, &TableShell::set}},
-        {QStringLiteral("setint"), {2, &TableShell::setInteger}},
-        {QStringLiteral("mark"), {1, &TableShell::mark}},
-        {QStringLiteral("goto"), {1, &TableShell::gotoMark}},
-        {QStringLiteral("window"), {1, &TableShell::window}},
-        {QStringLiteral("rows"), {0, &TableShell::rows}},
-        {QStringLiteral("view"), {0, &TableShell::view}},
-        {QStringLiteral("order"), {1, &TableShell::order}},
-        {QStringLiteral("getorder"), {0, &TableShell::getOrder}},
-        {QStringLiteral("locate"), {3, &TableShell::locate}},
-        {QStringLiteral("locateint"), {3, &TableShell::locateInteger}},
-        {QStringLiteral("filter"), {1, &TableShell::filter}},
-        {QStringLiteral("getfilter"), {0, &TableShell::getFilter}},
-        {QStringLiteral("filtered"), {1, &TableShell::filtered}},
+    // Looked through in place: a script runs commands by the hundred
+    // thousand, and the word needs no text of its own to be found.
+    static constexpr Command table[] = {
+        {"open", 0, &TableShell::open},
+        {"close", 0, &TableShell::close},
+        {"count", 0, &TableShell::count},
+        {"first", 0, &TableShell::first},
+        {"last", 0, &TableShell::last},
+        {"next", 0, &TableShell::next},
+        {"refresh", 0, &TableShell::refresh},
+        {"insert", 0, &TableShell::insert},
+        {"edit", 0, &TableShell::edit},
+        {"post", 0, &TableShell::post},
+        {"cancel", 0, &TableShell::cancel},
+        {"delete", 0, &TableShell::remove},
+        {"eof", 0, &TableShell::eof},
+        {"state", 0, &TableShell::state},
+        {"current", 0, &TableShell::current},
+        {"get", 1, &TableShell::get},
+        {"set", 2, &TableShell::set},
+        {"setint", 2, &TableShell::setInteger},
+        {"mark", 1, &TableShell::mark},
+        {"goto", 1, &TableShell::gotoMark},
+        {"window", 1, &TableShell::window},
+        {"rows", 0, &TableShell::rows},
+        {"view", 0, &TableShell::view},
+        {"order", 1, &TableShell::order},
+        {"getorder", 0, &TableShell::getOrder},
+        {"locate", 3, &TableShell::locate},
+        {"locateint", 3, &TableShell::locateInteger},
+        {"filter", 1, &TableShell::filter},
+        {"getfilter", 0, &TableShell::getFilter},
+        {"filtered", 1, &TableShell::filtered},
     };
-    return table;
+    for (const Command& command : table) {
+        if (word == QLatin1StringView(command.name))
+            return &command;
+    }
+    return nullptr;
 }
 
 void TableShell::run(QTextStream& in)
@@ -103,11 +133,12 @@ void TableShell::execute(const QString& line)
 {
     if (line.isEmpty() || line.startsWith(u'#'))
         return;
-    QStringList arguments = line.split(u'\t');
-    const QString word = arguments.takeFirst();
+    const qsizetype tab = line.indexOf(u'\t');
+    const QStringView word = tab < 0 ? QStringView(line) : QStringView(line).left(tab);
+    const QStringList arguments = tab < 0 ? QStringList() : line.mid(tab + 1).split(u'\t');
     try {
-        const auto command = commands().constFind(word);
-        if (command == commands().cend())
+        const Command* command = findCommand(word);
+        if (!command)
             throw ShellError(QStringLiteral("unknown command '%1'").arg(word));
         if (arguments.size() != command->argumentCount) {
             throw ShellError(QStringLiteral("'%1' takes %2 argument(s), got %3")
@@ -135,12 +166,22 @@ void TableShell::ok()
     say(QStringLiteral("ok"));
 }
 
+void TableShell::appendRecord(QString& line, const Record& record)
+{
+    bool first = true;
+    for (FieldId field : kShownFields) {
+        if (!first)
+            line += u'\t';
+        first = false;
+        appendShown(line, record[field]);
+    }
+}
+
 QString TableShell::recordLine(const Record& record) const
 {
-    QStringList values;
-    for (FieldId field : kShownFields)
-        values << shownValue(record[field]);
-    return values.join(u'\t');
+    QString line;
+    appendRecord(line, record);
+    return line;
 }
 
 QString TableShell::currentLine() const
@@ -233,8 +274,14 @@ void TableShell::rows(const QStringList&)
 {
     const int current = table_.CurrentRow();
     const int count = table_.WindowRowCount();
-    for (int row = 0; row < count; ++row)
-        say((row == current ? QStringLiteral(">\t") : QStringLiteral(" \t")) + recordLine(table_.WindowRow(row)));
+    QString line;
+    for (int row = 0; row < count; ++row) {
+        line.clear();
+        line += row == current ? u'>' : u' ';
+        line += u'\t';
+        appendRecord(line, table_.WindowRow(row));
+        say(line);
+    }
     say(QStringLiteral("end"));
 }
 

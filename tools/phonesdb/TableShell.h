@@ -38,14 +38,16 @@ public:
 private:
     using Handler = void (TableShell::*)(const QStringList& arguments);
     struct Command {
+        const char* name;
         int argumentCount;
         Handler handler;
     };
-    static const QHash<QString, Command>& commands();
+    static const Command* findCommand(QStringView word);
 
     void say(const QString& line);
     void ok();
     QString recordLine(const Record& record) const;
+    static void appendRecord(QString& line, const Record& record);
     QString currentLine() const;
 
     void open(const QStringList&);
