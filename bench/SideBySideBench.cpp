@@ -195,14 +195,22 @@ std::vector<Operation> operations(const QString& path, int size)
                    }});
 
     ops.push_back({"open, first window (name order)", 5,
-                   [path](int) { return windowIds(*openTable(path, QStringLiteral("FIO"))); },
+                   [path](int) {
+                       // Ordered before it opens, so that it opens at the first name.
+                       Table table;
+                       table.SetDatabasePath(path);
+                       table.SetWindowSize(kGridRows);
+                       table.SetIndexFieldNames(QStringLiteral("FIO"));
+                       table.Open();
+                       return windowIds(table);
+                   },
                    [path](int) {
                        RawStore raw(path);
                        return raw.rows("SELECT id, N, FIO, NT, Ndo, Nko, Ul, Comment, Ndd FROM Phones INDEXED BY "
                                        "iName ORDER BY FIO_key, id LIMIT 20");
                    },
                    // One opening to a process: the set-up starts the shell alone.
-                   QString(), [](int) { return QStringLiteral("window\t20\nopen\norder\tFIO\nrows\n"); }, 1});
+                   QString(), [](int) { return QStringLiteral("window\t20\norder\tFIO\nopen\nrows\n"); }, 1});
 
     ops.push_back({"open, first RecordCount", 3,
                    [path](int) {
