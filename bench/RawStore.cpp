@@ -48,12 +48,17 @@ void RawStore::printRowsTo(std::FILE* sink)
     rowSink = sink;
 }
 
-RawStore::RawStore(const QString& path)
+RawStore::RawStore(const QString& path, Access access)
 {
-    if (sqlite3_open_v2(path.toUtf8().constData(), &db_, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+    const int flags = access == Access::Write ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY;
+    if (sqlite3_open_v2(path.toUtf8().constData(), &db_, flags, nullptr) != SQLITE_OK)
         throw std::runtime_error("raw store: cannot open " + path.toStdString());
     // The program's own cache settings, so that both sides warm alike.
     sqlite3_exec(db_, "PRAGMA cache_size = -32768; PRAGMA mmap_size = 0", nullptr, nullptr, nullptr);
+    if (access == Access::Write) {
+        sqlite3_busy_timeout(db_, 3000);
+        sqlite3_exec(db_, "PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
+    }
 }
 
 RawStore::~RawStore()
@@ -76,18 +81,48 @@ sqlite3_stmt* RawStore::statement(const char* sql)
     return statement;
 }
 
-std::vector<std::int64_t> RawStore::rows(const char* sql, const std::vector<QVariant>& params)
+void RawStore::bind(sqlite3_stmt* s, const std::vector<QVariant>& params)
 {
-    sqlite3_stmt* s = statement(sql);
     for (std::size_t i = 0; i < params.size(); ++i) {
         const int at = int(i) + 1;
-        if (params[i].typeId() == QMetaType::QString) {
+        if (params[i].isNull()) {
+            sqlite3_bind_null(s, at);
+        } else if (params[i].typeId() == QMetaType::QString) {
             const QByteArray text = params[i].toString().toUtf8();
             sqlite3_bind_text(s, at, text.constData(), int(text.size()), SQLITE_TRANSIENT);
         } else {
             sqlite3_bind_int64(s, at, params[i].toLongLong());
         }
     }
+}
+
+void RawStore::run(const char* sql)
+{
+    sqlite3_stmt* s = statement(sql);
+    const int done = sqlite3_step(s);
+    sqlite3_reset(s);
+    if (done != SQLITE_DONE)
+        throw std::runtime_error(std::string("raw store: ") + sqlite3_errmsg(db_));
+}
+
+void RawStore::change(const char* sql, const std::vector<QVariant>& params)
+{
+    run("BEGIN IMMEDIATE");
+    sqlite3_stmt* s = statement(sql);
+    bind(s, params);
+    const int done = sqlite3_step(s);
+    sqlite3_reset(s);
+    if (done != SQLITE_DONE) {
+        run("ROLLBACK");
+        throw std::runtime_error(std::string("raw store: ") + sqlite3_errmsg(db_));
+    }
+    run("COMMIT");
+}
+
+std::vector<std::int64_t> RawStore::rows(const char* sql, const std::vector<QVariant>& params)
+{
+    sqlite3_stmt* s = statement(sql);
+    bind(s, params);
     std::vector<std::int64_t> ids;
     std::int64_t touched = 0;
     while (sqlite3_step(s) == SQLITE_ROW) {
@@ -100,6 +135,21 @@ std::vector<std::int64_t> RawStore::rows(const char* sql, const std::vector<QVar
     if (touched == -1)
         ids.push_back(0);  // keeps the reads from being optimised away
     return ids;
+}
+
+QVariant RawStore::value(const char* sql, int column)
+{
+    sqlite3_stmt* s = statement(sql);
+    QVariant found;
+    if (sqlite3_step(s) == SQLITE_ROW) {
+        if (sqlite3_column_type(s, column) == SQLITE_INTEGER)
+            found = qint64(sqlite3_column_int64(s, column));
+        else if (sqlite3_column_type(s, column) != SQLITE_NULL)
+            found = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, column)),
+                                      sqlite3_column_bytes(s, column));
+    }
+    sqlite3_reset(s);
+    return found;
 }
 
 std::int64_t RawStore::nextOf(const char* sql)

@@ -279,6 +279,35 @@ std::vector<Operation> operations(const QString& path, int size)
         "SELECT id, N, FIO, NT, Ndo, Nko, Ul, Comment, Ndd FROM Phones INDEXED BY iPhone "
         "WHERE substr(FIO,1,?) = ? ORDER BY ifnull(NT,-4294967296), id LIMIT ?"));
 
+    {
+        // The first record in number order is changed and changed back, a
+        // step each: a store made for benchmarks ends each round as it was.
+        auto raw = std::make_shared<RawStore>(path, RawStore::Access::Write);
+        const char* first = "SELECT id, Comment FROM Phones INDEXED BY iPrimary ORDER BY ifnull(N,-4294967296), id "
+                            "LIMIT 1";
+        const std::int64_t id = raw->rows(first).front();
+        const QVariant stored = raw->value(first, 1);
+        const auto comment = [stored](int i) { return i % 2 == 0 ? QVariant(QStringLiteral("проверка")) : stored; };
+        auto table = std::shared_ptr<Table>(openTable(path));
+        ops.push_back({"durable edit and post, first record", 20,
+                       [table, comment](int i) {
+                           table->First();
+                           table->Edit();
+                           table->SetFieldValues(QStringLiteral("Comment"), comment(i));
+                           table->Post();
+                           return std::vector<std::int64_t>{};
+                       },
+                       [raw, comment, id](int i) {
+                           raw->change("UPDATE Phones SET Comment = ? WHERE id = ?", {comment(i), qint64(id)});
+                           return std::vector<std::int64_t>{};
+                       },
+                       kShellWindow,
+                       [comment](int i) {
+                           return QStringLiteral("first\nedit\nset\tComment\t%1\npost\n").arg(comment(i).toString());
+                       },
+                       200});
+    }
+
     std::vector<QVariant> names(kNamePrefixes.begin(), kNamePrefixes.end());
     ops.push_back(lookup("name-prefix lookup, name order", path, QStringLiteral("FIO"), QStringLiteral("FIO"), names,
                          {true, true},
