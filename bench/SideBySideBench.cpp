@@ -291,7 +291,7 @@ std::vector<Operation> operations(const QString& path, int size)
         auto table = std::shared_ptr<Table>(openTable(path));
         ops.push_back({"durable edit and post, first record", 20,
                        [table, comment](int i) {
-                           table->First();
+                           // Opened at it, the table stays there: no order key changes.
                            table->Edit();
                            table->SetFieldValues(QStringLiteral("Comment"), comment(i));
                            table->Post();
@@ -303,7 +303,7 @@ std::vector<Operation> operations(const QString& path, int size)
                        },
                        kShellWindow,
                        [comment](int i) {
-                           return QStringLiteral("first\nedit\nset\tComment\t%1\npost\n").arg(comment(i).toString());
+                           return QStringLiteral("edit\nset\tComment\t%1\npost\n").arg(comment(i).toString());
                        },
                        200});
     }
