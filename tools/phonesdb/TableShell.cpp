@@ -78,47 +78,41 @@ LocateOptions locateOptions(const QString& text)
 
 TableShell::TableShell(Table& table, QTextStream& out) : table_(table), out_(out) {}
 
-const TableShell::Command* TableShell::findCommand(QStringView word)
+const QHash<QString, TableShell::Command>& TableShell::commands()
 {
-    // Looked through in place: a script runs commands by the hundred
-    // thousand, and the word needs no text of its own to be found.
-    static constexpr Command table[] = {
-        {"open", 0, &TableShell::open},
-        {"close", 0, &TableShell::close},
-        {"count", 0, &TableShell::count},
-        {"first", 0, &TableShell::first},
-        {"last", 0, &TableShell::last},
-        {"next", 0, &TableShell::next},
-        {"refresh", 0, &TableShell::refresh},
-        {"insert", 0, &TableShell::insert},
-        {"edit", 0, &TableShell::edit},
-        {"post", 0, &TableShell::post},
-        {"cancel", 0, &TableShell::cancel},
-        {"delete", 0, &TableShell::remove},
-        {"eof", 0, &TableShell::eof},
-        {"state", 0, &TableShell::state},
-        {"current", 0, &TableShell::current},
-        {"get", 1, &TableShell::get},
-        {"set", 2, &TableShell::set},
-        {"setint", 2, &TableShell::setInteger},
-        {"mark", 1, &TableShell::mark},
-        {"goto", 1, &TableShell::gotoMark},
-        {"window", 1, &TableShell::window},
-        {"rows", 0, &TableShell::rows},
-        {"view", 0, &TableShell::view},
-        {"order", 1, &TableShell::order},
-        {"getorder", 0, &TableShell::getOrder},
-        {"locate", 3, &TableShell::locate},
-        {"locateint", 3, &TableShell::locateInteger},
-        {"filter", 1, &TableShell::filter},
-        {"getfilter", 0, &TableShell::getFilter},
-        {"filtered", 1, &TableShell::filtered},
+    static const QHash<QString, Command> table = {
+        {QStringLiteral("open"), {0, &TableShell::open}},
+        {QStringLiteral("close"), {0, &TableShell::close}},
+        {QStringLiteral("count"), {0, &TableShell::count}},
+        {QStringLiteral("first"), {0, &TableShell::first}},
+        {QStringLiteral("last"), {0, &TableShell::last}},
+        {QStringLiteral("next"), {0, &TableShell::next}},
+        {QStringLiteral("refresh"), {0, &TableShell::refresh}},
+        {QStringLiteral("insert"), {0, &TableShell::insert}},
+        {QStringLiteral("edit"), {0, &TableShell::edit}},
+        {QStringLiteral("post"), {0, &TableShell::post}},
+        {QStringLiteral("cancel"), {0, &TableShell::cancel}},
+        {QStringLiteral("delete"), {0, &TableShell::remove}},
+        {QStringLiteral("eof"), {0, &TableShell::eof}},
+        {QStringLiteral("state"), {0, &TableShell::state}},
+        {QStringLiteral("current"), {0, &TableShell::current}},
+        {QStringLiteral("get"), {1, &TableShell::get}},
+        {QStringLiteral("set"), {2, &TableShell::set}},
+        {QStringLiteral("setint"), {2, &TableShell::setInteger}},
+        {QStringLiteral("mark"), {1, &TableShell::mark}},
+        {QStringLiteral("goto"), {1, &TableShell::gotoMark}},
+        {QStringLiteral("window"), {1, &TableShell::window}},
+        {QStringLiteral("rows"), {0, &TableShell::rows}},
+        {QStringLiteral("view"), {0, &TableShell::view}},
+        {QStringLiteral("order"), {1, &TableShell::order}},
+        {QStringLiteral("getorder"), {0, &TableShell::getOrder}},
+        {QStringLiteral("locate"), {3, &TableShell::locate}},
+        {QStringLiteral("locateint"), {3, &TableShell::locateInteger}},
+        {QStringLiteral("filter"), {1, &TableShell::filter}},
+        {QStringLiteral("getfilter"), {0, &TableShell::getFilter}},
+        {QStringLiteral("filtered"), {1, &TableShell::filtered}},
     };
-    for (const Command& command : table) {
-        if (word == QLatin1StringView(command.name))
-            return &command;
-    }
-    return nullptr;
+    return table;
 }
 
 void TableShell::run(QTextStream& in)
@@ -133,12 +127,11 @@ void TableShell::execute(const QString& line)
 {
     if (line.isEmpty() || line.startsWith(u'#'))
         return;
-    const qsizetype tab = line.indexOf(u'\t');
-    const QStringView word = tab < 0 ? QStringView(line) : QStringView(line).left(tab);
-    const QStringList arguments = tab < 0 ? QStringList() : line.mid(tab + 1).split(u'\t');
+    QStringList arguments = line.split(u'\t');
+    const QString word = arguments.takeFirst();
     try {
-        const Command* command = findCommand(word);
-        if (!command)
+        const auto command = commands().constFind(word);
+        if (command == commands().cend())
             throw ShellError(QStringLiteral("unknown command '%1'").arg(word));
         if (arguments.size() != command->argumentCount) {
             throw ShellError(QStringLiteral("'%1' takes %2 argument(s), got %3")
@@ -276,7 +269,7 @@ void TableShell::rows(const QStringList&)
     const int count = table_.WindowRowCount();
     QString line;
     for (int row = 0; row < count; ++row) {
-        line.clear();
+        line.resize(0);  // keeps the room of the row before
         line += row == current ? u'>' : u' ';
         line += u'\t';
         appendRecord(line, table_.WindowRow(row));

@@ -38,11 +38,10 @@ public:
 private:
     using Handler = void (TableShell::*)(const QStringList& arguments);
     struct Command {
-        const char* name;
         int argumentCount;
         Handler handler;
     };
-    static const Command* findCommand(QStringView word);
+    static const QHash<QString, Command>& commands();
 
     void say(const QString& line);
     void ok();
