@@ -103,7 +103,7 @@ const QStringList kNamePrefixes = QStringLiteral("ива пет сидоров �
 // A filter switched on in an order and its first window; the raw side walks
 // the order's index testing the same condition until a window is full.
 Operation filterSwitch(const char* name, const QString& path, const QString& order, const QString& field,
-                       const QStringList& prefixes, const char* rawSql)
+                       const QStringList& prefixes, const char* rawSql, bool thumb = false)
 {
     auto table = std::shared_ptr<Table>(openTable(path, order));
     auto raw = std::make_shared<RawStore>(path);
@@ -114,12 +114,15 @@ Operation filterSwitch(const char* name, const QString& path, const QString& ord
         return QStringLiteral("filter\t%1='%2*'\nrows\n").arg(field, prefixes[i % prefixes.size()]);
     };
     return {name, 20,
-            [table, field, prefixes](int i) {
+            [table, field, prefixes, thumb](int i) {
                 const QString prefix = prefixes[i % prefixes.size()];
                 // Once filtered, each new text is switched on as it is set.
                 table->SetFilter(QStringLiteral("%1='%2*'").arg(field, prefix));
                 if (!table->Filtered())
                     table->SetFiltered(true);
+                // The grid places its scroll bar's thumb once the rows are shown.
+                if (thumb && table->ApproximatePosition() < 0)
+                    return std::vector<std::int64_t>{};
                 return windowIds(*table);
             },
             [raw, prefixes, rawSql](int i) {
@@ -273,6 +276,13 @@ std::vector<Operation> operations(const QString& path, int size)
         kSmallStreets,
         "SELECT id, N, FIO, NT, Ndo, Nko, Ul, Comment, Ndd FROM Phones INDEXED BY iPrimary "
         "WHERE substr(Ul,1,?) = ? ORDER BY ifnull(N,-4294967296), id LIMIT ?"));
+    ops.push_back(filterSwitch(
+        "small-street prefix filter, window and thumb, number order", path, QString(), QStringLiteral("Ul"),
+        kSmallStreets,
+        "SELECT id, N, FIO, NT, Ndo, Nko, Ul, Comment, Ndd FROM Phones INDEXED BY iPrimary "
+        "WHERE substr(Ul,1,?) = ? ORDER BY ifnull(N,-4294967296), id LIMIT ?",
+        true));
+    ops.back().shellStep = {};  // the shell shows no scroll bar
     ops.push_back(filterSwitch(
         "name-prefix filter, first window, phone order", path, QStringLiteral("NT"), QStringLiteral("FIO"),
         kTwoLetters,

@@ -7,6 +7,7 @@
 #include "store/StoredKey.h"
 
 #include <QString>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -91,6 +92,9 @@ private:
         std::unique_ptr<OrderedKeys> few;
         std::vector<std::int64_t> some;       // sorted
         std::unique_ptr<OrderedKeys> sample;  // of the matches, for positions; built on first use
+        // Per order, where the view's first and last records stand in the
+        // table's own sample (see positionBySpread); read on first use.
+        std::array<std::optional<std::pair<double, double>>, 4> spans;
     };
 
     void ensureWritable() const;
@@ -137,6 +141,9 @@ private:
     // null), exact when they are few: what positions are estimated from.
     OrderedKeys& sampleOf(const Condition* filter);
     std::unique_ptr<OrderedKeys> probeSample(const Condition* filter);
+    // A record's place in a filtered view told without gathering the matches,
+    // while they come as pages walk; none when that cannot be told so.
+    std::optional<double> positionBySpread(Order order, const Record& at, const Condition& filter);
     std::vector<std::int64_t> walkMatches(const std::vector<std::int64_t>& matches, Order order,
                                           const Record* from, Direction direction, const Condition* filter,
                                           int limit);
