@@ -6,13 +6,25 @@
 // on the machine falls on both sides alike. Prints a table per store size:
 // program, raw and ratio as medians over the rounds, then the fastest round
 // of each side and their ratio.
-// Usage: bench_side [part of an operation's name, to run only those]
+//
+// With --shell, the program's side is measured from outside, as a script or
+// a clerk meets it: each round runs `phonesdb shell` on a script of the
+// operation's steps and on the script's set-up alone, and takes the
+// difference per step, so the shell's start and opening are left out; the
+// raw side runs in this process, which starts nothing, and writes its rows
+// to a file as the shell writes its answers. The shell's own cost
+// per command (read, dispatch, answer) is measured with a command that asks
+// the table almost nothing.
+// Usage: bench_side [--shell] [part of an operation's name, to run only those]
 #include "bench/BenchStores.h"
 #include "bench/RawStore.h"
 #include "directory/Table.h"
 #include "store/TextFold.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
 #include <QStringList>
 
 #include <algorithm>
@@ -22,6 +34,7 @@
 #include <memory>
 #include <random>
 #include <set>
+#include <stdexcept>
 
 namespace tarvik::bench {
 namespace {
@@ -59,16 +72,29 @@ std::vector<std::int64_t> windowIds(const Table& table)
 
 // One operation: `program` and `raw` each run step `i` and return the ids
 // they showed (compared once, on the first step); `reps` steps per round.
+// Through the shell, the program's step `i` is `shellStep(i)`, run after
+// `shellSetup` with `shellReps` steps to a process (none: not measured there).
 struct Operation {
     const char* name;
     int reps;
     std::function<std::vector<std::int64_t>(int i)> program;
     std::function<std::vector<std::int64_t>(int i)> raw;
+    QString shellSetup = {};
+    std::function<QString(int i)> shellStep = {};
+    int shellReps = 0;
 };
+
+const QString kShellWindow = QStringLiteral("window\t20\nopen\n");
 
 // Street beginnings matching from 4 % to 20 % of the sample town.
 const QStringList kStreets = {QStringLiteral("УЛ. Л"), QStringLiteral("УЛ. М"), QStringLiteral("УЛ. Г"),
                               QStringLiteral("УЛ. С"), QStringLiteral("УЛ. К"), QStringLiteral("УЛ. Ш")};
+// Beginnings of the smaller streets, from 1.2 % down to 0.4 % of the town:
+// there a walk of the number order passes more rows per match, and gathering
+// the matches costs more as the town grows. More of them than the store
+// keeps plans for, so each is planned afresh.
+const QStringList kSmallStreets = {QStringLiteral("Б-Р МА"), QStringLiteral("ПЛ. ТР"), QStringLiteral("УЛ. ДР"),
+                                   QStringLiteral("Б-Р ЧА"), QStringLiteral("УЛ. ЛУ"), QStringLiteral("УЛ. ЮБ")};
 const QStringList kTwoLetters = QStringLiteral(
     "ИВ ПЕ СИ КУ СМ ПО ВА СО МИ НО ФЁ МО ВО АЛ ЛЕ СЕ ЕГ ПА КО СТ НИ ОР АН МА ЗА БО ЯК ГР РО ФР")
                                     .split(u' ');
@@ -77,23 +103,33 @@ const QStringList kNamePrefixes = QStringLiteral("ива пет сидоров �
 // A filter switched on in an order and its first window; the raw side walks
 // the order's index testing the same condition until a window is full.
 Operation filterSwitch(const char* name, const QString& path, const QString& order, const QString& field,
-                       const QStringList& prefixes, const char* rawSql)
+                       const QStringList& prefixes, const char* rawSql, bool thumb = false)
 {
     auto table = std::shared_ptr<Table>(openTable(path, order));
     auto raw = std::make_shared<RawStore>(path);
+    // Filtered from the set-up on, as above: each step sets a new text.
+    const QString setup = kShellWindow + (order.isEmpty() ? QString() : QStringLiteral("order\t%1\n").arg(order)) +
+                          QStringLiteral("filtered\ton\n");
+    const auto shellStep = [field, prefixes](int i) {
+        return QStringLiteral("filter\t%1='%2*'\nrows\n").arg(field, prefixes[i % prefixes.size()]);
+    };
     return {name, 20,
-            [table, field, prefixes](int i) {
+            [table, field, prefixes, thumb](int i) {
                 const QString prefix = prefixes[i % prefixes.size()];
                 // Once filtered, each new text is switched on as it is set.
                 table->SetFilter(QStringLiteral("%1='%2*'").arg(field, prefix));
                 if (!table->Filtered())
                     table->SetFiltered(true);
+                // The grid places its scroll bar's thumb once the rows are shown.
+                if (thumb && table->ApproximatePosition() < 0)
+                    return std::vector<std::int64_t>{};
                 return windowIds(*table);
             },
             [raw, prefixes, rawSql](int i) {
                 const QString prefix = prefixes[i % prefixes.size()];
                 return raw->rows(rawSql, {qint64(prefix.size()), prefix, kGridRows});
-            }};
+            },
+            setup, shellStep, 200};
 }
 
 // A lookup positioning the window around the record found, the found one
@@ -105,6 +141,16 @@ Operation lookup(const char* name, const QString& path, const QString& order, co
     auto table = std::shared_ptr<Table>(openTable(path, order));
     auto raw = std::make_shared<RawStore>(path);
     const int before = (kGridRows - 1) / 2;
+    const QString shellOptions = QStringList{options.caseInsensitive ? QStringLiteral("ci") : QString(),
+                                             options.partialKey ? QStringLiteral("pk") : QString()}
+                                     .join(u',');
+    const auto shellStep = [field, values, shellOptions](int i) {
+        const QVariant& value = values[std::size_t(i) % values.size()];
+        const bool integer = value.typeId() != QMetaType::QString;
+        return QStringLiteral("%1\t%2\t%3\t%4\nrows\n")
+            .arg(integer ? QStringLiteral("locateint") : QStringLiteral("locate"), field, value.toString(),
+                 shellOptions == u"," ? QString() : shellOptions);
+    };
     return {name, 50,
             [table, field, values, options](int i) {
                 table->Locate(field, values[std::size_t(i) % values.size()], options);
@@ -119,7 +165,8 @@ Operation lookup(const char* name, const QString& path, const QString& order, co
                 const std::vector<std::int64_t> after = raw->rows(afterSql, {key, kGridRows - before});
                 ids.insert(ids.end(), after.begin(), after.end());
                 return ids;
-            }};
+            },
+            kShellWindow + QStringLiteral("order\t%1\n").arg(order), shellStep, 200};
 }
 
 std::vector<QVariant> spreadPhones(const QString& path, int size)
@@ -149,6 +196,24 @@ std::vector<Operation> operations(const QString& path, int size)
                        return raw.rows("SELECT id, N, FIO, NT, Ndo, Nko, Ul, Comment, Ndd FROM Phones INDEXED BY "
                                        "iPrimary ORDER BY ifnull(N,-4294967296), id LIMIT 20");
                    }});
+
+    ops.push_back({"open, first window (name order)", 5,
+                   [path](int) {
+                       // Ordered before it opens, so that it opens at the first name.
+                       Table table;
+                       table.SetDatabasePath(path);
+                       table.SetWindowSize(kGridRows);
+                       table.SetIndexFieldNames(QStringLiteral("FIO"));
+                       table.Open();
+                       return windowIds(table);
+                   },
+                   [path](int) {
+                       RawStore raw(path);
+                       return raw.rows("SELECT id, N, FIO, NT, Ndo, Nko, Ul, Comment, Ndd FROM Phones INDEXED BY "
+                                       "iName ORDER BY FIO_key, id LIMIT 20");
+                   },
+                   // One opening to a process: the set-up starts the shell alone.
+                   QString(), [](int) { return QStringLiteral("window\t20\norder\tFIO\nopen\nrows\n"); }, 1});
 
     ops.push_back({"open, first RecordCount", 3,
                    [path](int) {
@@ -182,7 +247,24 @@ std::vector<Operation> operations(const QString& path, int size)
                                            "INDEXED BY iPrimary ORDER BY ifnull(N,-4294967296), id");
                            }
                            return std::vector<std::int64_t>{};
-                       }});
+                       },
+                       kShellWindow, [](int) { return QStringLiteral("next\n").repeated(1000); }, 40});
+    }
+
+    {
+        // The shell's own work on a command: a line read, the command found,
+        // an answer written, with nothing asked of the store. Beside one raw
+        // Next, of which it should cost at most a third.
+        auto raw = std::make_shared<RawStore>(path);
+        ops.push_back({"shell command alone, 1000 (raw: Next)", 5, nullptr,
+                       [raw](int) {
+                           for (int k = 0; k < 1000; ++k) {
+                               raw->nextOf("SELECT id, N, FIO, NT, Ndo, Nko, Ul, Comment, Ndd FROM Phones "
+                                           "INDEXED BY iPrimary ORDER BY ifnull(N,-4294967296), id");
+                           }
+                           return std::vector<std::int64_t>{};
+                       },
+                       kShellWindow, [](int) { return QStringLiteral("eof\n").repeated(1000); }, 200});
     }
 
     ops.push_back(filterSwitch(
@@ -190,10 +272,51 @@ std::vector<Operation> operations(const QString& path, int size)
         "SELECT id, N, FIO, NT, Ndo, Nko, Ul, Comment, Ndd FROM Phones INDEXED BY iPrimary "
         "WHERE substr(Ul,1,?) = ? ORDER BY ifnull(N,-4294967296), id LIMIT ?"));
     ops.push_back(filterSwitch(
+        "small-street prefix filter, first window, number order", path, QString(), QStringLiteral("Ul"),
+        kSmallStreets,
+        "SELECT id, N, FIO, NT, Ndo, Nko, Ul, Comment, Ndd FROM Phones INDEXED BY iPrimary "
+        "WHERE substr(Ul,1,?) = ? ORDER BY ifnull(N,-4294967296), id LIMIT ?"));
+    ops.push_back(filterSwitch(
+        "small-street prefix filter, window and thumb, number order", path, QString(), QStringLiteral("Ul"),
+        kSmallStreets,
+        "SELECT id, N, FIO, NT, Ndo, Nko, Ul, Comment, Ndd FROM Phones INDEXED BY iPrimary "
+        "WHERE substr(Ul,1,?) = ? ORDER BY ifnull(N,-4294967296), id LIMIT ?",
+        true));
+    ops.back().shellStep = {};  // the shell shows no scroll bar
+    ops.push_back(filterSwitch(
         "name-prefix filter, first window, phone order", path, QStringLiteral("NT"), QStringLiteral("FIO"),
         kTwoLetters,
         "SELECT id, N, FIO, NT, Ndo, Nko, Ul, Comment, Ndd FROM Phones INDEXED BY iPhone "
         "WHERE substr(FIO,1,?) = ? ORDER BY ifnull(NT,-4294967296), id LIMIT ?"));
+
+    {
+        // The first record in number order is changed and changed back, a
+        // step each: a store made for benchmarks ends each round as it was.
+        auto raw = std::make_shared<RawStore>(path, RawStore::Access::Write);
+        const char* first = "SELECT id, Comment FROM Phones INDEXED BY iPrimary ORDER BY ifnull(N,-4294967296), id "
+                            "LIMIT 1";
+        const std::int64_t id = raw->rows(first).front();
+        const QVariant stored = raw->value(first, 1);
+        const auto comment = [stored](int i) { return i % 2 == 0 ? QVariant(QStringLiteral("проверка")) : stored; };
+        auto table = std::shared_ptr<Table>(openTable(path));
+        ops.push_back({"durable edit and post, first record", 20,
+                       [table, comment](int i) {
+                           // Opened at it, the table stays there: no order key changes.
+                           table->Edit();
+                           table->SetFieldValues(QStringLiteral("Comment"), comment(i));
+                           table->Post();
+                           return std::vector<std::int64_t>{};
+                       },
+                       [raw, comment, id](int i) {
+                           raw->change("UPDATE Phones SET Comment = ? WHERE id = ?", {comment(i), qint64(id)});
+                           return std::vector<std::int64_t>{};
+                       },
+                       kShellWindow,
+                       [comment](int i) {
+                           return QStringLiteral("edit\nset\tComment\t%1\npost\n").arg(comment(i).toString());
+                       },
+                       200});
+    }
 
     std::vector<QVariant> names(kNamePrefixes.begin(), kNamePrefixes.end());
     ops.push_back(lookup("name-prefix lookup, name order", path, QStringLiteral("FIO"), QStringLiteral("FIO"), names,
@@ -233,8 +356,27 @@ QString figure(double seconds)
     return QStringLiteral("%1 us").arg(seconds * 1e6, 0, 'f', 1);
 }
 
-// `only`: the operations whose names contain it (all when empty).
-void measure(const BenchStore& store, const QString& only)
+// Runs `phonesdb shell` on `script`; the seconds from start to end.
+double shellSeconds(const QString& phonesdb, const QString& path, const QString& script)
+{
+    const QString input = QDir(scratchFolder()).filePath(QStringLiteral("script"));
+    QFile file(input);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(script.toUtf8()) < 0)
+        throw std::runtime_error("cannot write the shell's script");
+    file.close();
+    QProcess shell;
+    shell.setStandardInputFile(input);
+    shell.setStandardOutputFile(QDir(scratchFolder()).filePath(QStringLiteral("answers")));
+    const auto start = Clock::now();
+    shell.start(phonesdb, {QStringLiteral("shell"), QStringLiteral("--db"), path});
+    if (!shell.waitForFinished(-1) || shell.exitCode() != 0)
+        throw std::runtime_error("phonesdb shell failed: " + shell.errorString().toStdString());
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// `phonesdb`: measure the program through this tool's shell (none: in this
+// process). `only`: the operations whose names contain it (all when empty).
+void measure(const BenchStore& store, const QString& only, const QString& phonesdb)
 {
     std::printf("\n%d subscribers (%s)\n", store.size, qPrintable(store.path));
     std::printf("%-52s %12s %12s %7s %12s %12s %7s\n", "operation", "program", "raw", "ratio", "best program",
@@ -242,9 +384,39 @@ void measure(const BenchStore& store, const QString& only)
     for (const Operation& op : operations(store.path, store.size)) {
         if (!QString::fromUtf8(op.name).contains(only))
             continue;
+        const bool throughShell = !phonesdb.isEmpty();
+        if (throughShell ? !op.shellStep : !op.program)
+            continue;
         std::vector<double> program, raw, ratios;
         bool sameRows = true;
         for (int round = 0; round < kRounds; ++round) {
+            if (throughShell) {
+                // Rounds of several processes when one step is short beside
+                // a start. The set-up alone and the whole script run twice
+                // each, one pair around the other, and the faster of each
+                // counts: a start varies by more than a short step costs.
+                const int processes = op.shellReps == 1 ? 9 : 1;
+                const int steps = op.shellReps * processes;
+                double whole = 0, setUp = 0;
+                for (int k = 0; k < processes; ++k) {
+                    QString script = op.shellSetup;
+                    for (int i = 0; i < op.shellReps; ++i)
+                        script += op.shellStep(round * steps + k * op.shellReps + i);
+                    const double setUpFirst = shellSeconds(phonesdb, store.path, op.shellSetup);
+                    const double wholeFirst = shellSeconds(phonesdb, store.path, script);
+                    whole += std::min(wholeFirst, shellSeconds(phonesdb, store.path, script));
+                    setUp += std::min(setUpFirst, shellSeconds(phonesdb, store.path, op.shellSetup));
+                }
+                double r = 0;
+                for (int k = 0; k < steps; ++k)
+                    r += secondsOf([&] { op.raw(round * steps + k); });
+                const double p = std::max(whole - setUp, 0.0) / steps;
+                r /= steps;
+                program.push_back(p);
+                raw.push_back(r);
+                ratios.push_back(p / r);
+                continue;
+            }
             if (round == 0) {
                 const std::vector<std::int64_t> mine = op.program(0), theirs = op.raw(0);
                 sameRows = std::set<std::int64_t>(mine.begin(), mine.end()) ==
@@ -286,8 +458,20 @@ void measure(const BenchStore& store, const QString& only)
 int main(int argc, char** argv)
 {
     QCoreApplication application(argc, argv);
-    const QString only = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    QStringList arguments = application.arguments().mid(1);
+    QString phonesdb;
+    if (arguments.removeAll(QStringLiteral("--shell")) > 0) {
+        // Built beside this program in the same tree.
+        phonesdb = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../tools/phonesdb/phonesdb"));
+        std::printf("through %s shell; per step, its start and set-up taken off\n", qPrintable(phonesdb));
+        // The raw side writes its rows out too, as the shell does.
+        static std::FILE* rows = std::fopen(qPrintable(QDir(tarvik::bench::scratchFolder()).filePath(
+                                                QStringLiteral("raw-rows"))),
+                                            "w");
+        tarvik::bench::RawStore::printRowsTo(rows);
+    }
+    const QString only = arguments.value(0);
     for (const tarvik::bench::BenchStore& store : tarvik::bench::benchStores())
-        tarvik::bench::measure(store, only);
+        tarvik::bench::measure(store, only, phonesdb);
     return 0;
 }

@@ -15,8 +15,9 @@ namespace tarvik {
 namespace {
 
 constexpr std::size_t kPlansKept = 4;
-// Rows a page of a filter not yet planned may look at: about what counting
-// the matches through an index costs at 10^6 records.
+// Rows a page of a filter not yet planned may look at before it has found a
+// match: about what counting the matches through an index costs at 10^6
+// records.
 constexpr int kWalkBudget = 2048;
 // A row read costs about as much as reading this many index entries.
 constexpr double kRowReadCost = 15.0;
@@ -169,13 +170,34 @@ SqliteStore::FilterPlan& SqliteStore::planFor(const Condition& filter)
     return *plans_.front();
 }
 
-std::optional<std::vector<Record>> SqliteStore::readWithinBudget(Order order, const Record* from,
-                                                                 Direction direction, const Condition& filter,
-                                                                 int limit)
+double SqliteStore::tableRows(std::uint64_t counter)
 {
+    if (tableRows_ == 0 || tableRowsCounter_ != counter) {
+        tableRows_ = std::max(1.0, double(connection_->queryInt64(sqlText::maxId())));
+        tableRowsCounter_ = counter;
+    }
+    return tableRows_;
+}
+
+std::optional<std::vector<Record>> SqliteStore::readWithinBudget(FilterPlan& plan, Order order, const Record* from,
+                                                                 Direction direction, int limit)
+{
+    // A walk passes about limit / density rows, however large the table,
+    // where gathering the matches reads one index entry each, density times
+    // its rows: at 10^7 even a street of half a percent is cheaper walked.
+    // So each match found earns the walk more rows; it gives up only once
+    // the density it has seen says the matches are few enough to gather
+    // for less than the walk still to go, about when rows looked exceed
+    // matches found times sqrt(rows / limit).
+    const int earned = int(std::min(std::sqrt(tableRows(plan.counter) / double(limit)), double(kWalkBudget)));
     walkBudget_ = {0, kWalkBudget};
-    return readParts(sqlText::testedPage(order, from, direction, filter), limit,
-                     [this] { return walkBudget_.looked > walkBudget_.limit; });
+    return readParts(sqlText::testedPage(order, from, direction, plan.filter), limit, [this, earned] {
+        if (walkBudget_.looked > walkBudget_.limit)
+            return true;
+        // Only a match comes out within the budget.
+        walkBudget_.limit += earned;
+        return false;
+    });
 }
 
 void SqliteStore::decide(FilterPlan& plan)
@@ -185,7 +207,7 @@ void SqliteStore::decide(FilterPlan& plan)
     // cannot decide the filter). Holding the matches costs a row read each
     // when their keys are kept, an index entry each when only ids are, so
     // the costs meet near 2 sqrt(n) and 20 sqrt(n) matches.
-    const double rows = std::max(1.0, double(connection_->queryInt64(sqlText::maxId())));
+    const double rows = tableRows(plan.counter);
     const int fewLimit = std::max(256, int(2.0 * std::sqrt(rows)));
     const int someLimit = std::max(4 * fewLimit, int(20.0 * std::sqrt(rows)));
 
@@ -236,6 +258,16 @@ int SqliteStore::filterDensity(const Condition& filter)
     FilterPlan& plan = planFor(filter);
     if (plan.kind == FilterPlan::Kind::Unknown)
         decide(plan);
+    return static_cast<int>(plan.kind);
+}
+
+std::optional<int> SqliteStore::plannedDensity(const Condition& filter)
+{
+    if (sqlText::alwaysTrue(filter))
+        return 2;
+    const FilterPlan& plan = planFor(filter);
+    if (plan.kind == FilterPlan::Kind::Unknown)
+        return std::nullopt;
     return static_cast<int>(plan.kind);
 }
 

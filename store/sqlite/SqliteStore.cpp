@@ -202,7 +202,7 @@ std::vector<Record> SqliteStore::read(Order order, const Record* from, Direction
     if (filter) {
         FilterPlan& plan = planFor(*filter);
         if (plan.kind == FilterPlan::Kind::Unknown) {
-            if (std::optional<std::vector<Record>> rows = readWithinBudget(order, from, direction, *filter, limit))
+            if (std::optional<std::vector<Record>> rows = readWithinBudget(plan, order, from, direction, limit))
                 return std::move(*rows);
             decide(plan);
         }

@@ -7,6 +7,7 @@
 #include "store/StoredKey.h"
 
 #include <QString>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -71,12 +72,16 @@ public:
     // 1 by walking the order's ids keeping its matches, 2 by walking the
     // order's index testing it (for tests and the tool's diagnostics).
     int filterDensity(const Condition& filter);
+    // The same, once a page has had to plan the filter; none while its pages
+    // are still read by walks that find their matches as they go.
+    std::optional<int> plannedDensity(const Condition& filter);
 
 private:
     // How the pages of one filter are read. Until something is known, a page
     // walks the order's index testing the filter for a bounded number of
-    // rows; when that runs out first, the matches are counted through the
-    // filter's own indexes, and how many there are decides for good:
+    // rows, a bound that each match found raises; when that runs out first,
+    // the matches are counted through the filter's own indexes, and how many
+    // there are decides for good:
     //  - few: their keys are held and sorted in memory, pages come from there;
     //  - some: their ids are held, and a page walks the order's index (ids only,
     //    no row read) keeping the ids that match;
@@ -89,6 +94,9 @@ private:
         std::unique_ptr<OrderedKeys> few;
         std::vector<std::int64_t> some;       // sorted
         std::unique_ptr<OrderedKeys> sample;  // of the matches, for positions; built on first use
+        // Per order, where the view's first and last records stand in the
+        // table's own sample (see positionBySpread); read on first use.
+        std::array<std::optional<std::pair<double, double>>, 4> spans;
     };
 
     void ensureWritable() const;
@@ -114,12 +122,15 @@ private:
     std::optional<std::vector<Record>> readParts(const std::vector<SqlQuery>& parts, int limit,
                                                  const std::function<bool()>& givesUp = {});
     FilterPlan& planFor(const Condition& filter);
+    // How many rows the table holds, as max(id) tells, at change `counter`:
+    // read once for every plan made meanwhile.
+    double tableRows(std::uint64_t counter);
     // Chooses how `plan`'s pages are read from how many records match.
     void decide(FilterPlan& plan);
     // Up to `limit` records passing `filter` read along the order's index,
     // or none when more rows than the walk's budget had to be looked at.
-    std::optional<std::vector<Record>> readWithinBudget(Order order, const Record* from, Direction direction,
-                                                        const Condition& filter, int limit);
+    std::optional<std::vector<Record>> readWithinBudget(FilterPlan& plan, Order order, const Record* from,
+                                                        Direction direction, int limit);
     // The ids of the records passing `filter`, sorted; none when there are
     // `limit` or more.
     std::optional<std::vector<std::int64_t>> gatherMatches(const Condition& filter, int limit);
@@ -132,6 +143,9 @@ private:
     // null), exact when they are few: what positions are estimated from.
     OrderedKeys& sampleOf(const Condition* filter);
     std::unique_ptr<OrderedKeys> probeSample(const Condition* filter);
+    // A record's place in a filtered view told without gathering the matches,
+    // while they come as pages walk; none when that cannot be told so.
+    std::optional<double> positionBySpread(Order order, const Record& at, const Condition& filter);
     std::vector<std::int64_t> walkMatches(const std::vector<std::int64_t>& matches, Order order,
                                           const Record* from, Direction direction, const Condition* filter,
                                           int limit);
@@ -147,6 +161,8 @@ private:
     std::uint64_t ownWrites_ = 0;
     std::vector<std::unique_ptr<FilterPlan>> plans_;  // most recent first
     std::unique_ptr<OrderedKeys> sample_;
+    double tableRows_ = 0;
+    std::uint64_t tableRowsCounter_ = 0;
     std::uint64_t sampleCounter_ = 0;
 };
 

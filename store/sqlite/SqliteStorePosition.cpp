@@ -80,7 +80,40 @@ OrderedKeys& SqliteStore::sampleOf(const Condition* filter)
 
 double SqliteStore::estimatePosition(Order order, const Record& at, const Condition* filter)
 {
+    if (filter && !sqlText::alwaysTrue(*filter)) {
+        if (const std::optional<double> position = positionBySpread(order, at, *filter))
+            return *position;
+    }
     return sampleOf(filter).fractionOf(order, at);
+}
+
+std::optional<double> SqliteStore::positionBySpread(Order order, const Record& at, const Condition& filter)
+{
+    // While a filter's pages come from walks that find their matches as they
+    // go, and no part of it is decided inside the order's index, its matches
+    // lie along the order much as the table's records do: the table's own
+    // sample places a record between the view's first and last, which cost
+    // a row each, where a sample of the matches would gather them all (a
+    // small street at 10^7: 20 ms for a scroll bar's thumb).
+    if (planFor(filter).kind != FilterPlan::Kind::Unknown || sqlText::indexPart(order, filter))
+        return std::nullopt;
+    std::optional<std::pair<double, double>> span = planFor(filter).spans[std::size_t(order)];
+    if (!span) {
+        const std::vector<Record> first = read(order, nullptr, Direction::Forward, &filter, 1);
+        const std::vector<Record> last = read(order, nullptr, Direction::Backward, &filter, 1);
+        // A read may have planned the filter, or found the file changed.
+        if (first.empty() || last.empty() || planFor(filter).kind != FilterPlan::Kind::Unknown)
+            return std::nullopt;
+        OrderedKeys& table = sampleOf(nullptr);
+        span = std::pair(table.fractionOf(order, first.front()), table.fractionOf(order, last.front()));
+        planFor(filter).spans[std::size_t(order)] = span;
+    }
+    // Matches held in part of the order are not spread as the table is.
+    constexpr double kLeastSpread = 0.5;
+    const auto [low, high] = *span;
+    if (high - low < kLeastSpread)
+        return std::nullopt;
+    return std::clamp((sampleOf(nullptr).fractionOf(order, at) - low) / (high - low), 0.0, 1.0);
 }
 
 std::optional<Record> SqliteStore::recordNear(Order order, double fraction, const Condition* filter)

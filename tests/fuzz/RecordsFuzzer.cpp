@@ -22,6 +22,7 @@
 #include <QTemporaryDir>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -311,6 +312,14 @@ void walkEveryWay(Table& table, const QString& path, Order order, const std::opt
     std::vector<std::int64_t> walked;
     table.ForEachRecord([&](const Record& record) { walked.push_back(record.id); });
     compare("ForEachRecord is not the view", where, walked, expected);
+
+    table.First();
+    for (int step = 0; step < 3 && !table.Eof(); ++step) {
+        const double position = table.ApproximatePosition();
+        if (!(position >= 0.0 && position <= 1.0))
+            fail("a scroll bar's position is outside 0 to 1", where);
+        table.MoveBy(std::max<int>(1, int(expected.size()) / 3));
+    }
 
     for (double fraction : {0.25, 0.5, 0.75}) {
         table.MoveToApproximatePosition(fraction);

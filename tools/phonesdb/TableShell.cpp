@@ -5,7 +5,9 @@
 #include "store/TextEscape.h"
 
 #include <QTextStream>
+#include <algorithm>
 #include <array>
+#include <charconv>
 
 namespace tarvik::phonesdb {
 namespace {
@@ -25,6 +27,28 @@ constexpr std::array kShownFields = {FieldId::N, FieldId::FIO, FieldId::NT, Fiel
 QString shownValue(const QVariant& value)
 {
     return escapedText(textOf(value));
+}
+
+// shownValue() appended to `line`, without a text of its own for the usual
+// value: a script reads records by the thousand.
+void appendShown(QString& line, const QVariant& value)
+{
+    if (value.isNull())
+        return;
+    if (value.typeId() == QMetaType::Int) {
+        char digits[16];
+        const char* end = std::to_chars(digits, digits + sizeof digits, value.toInt()).ptr;
+        line += QLatin1StringView(digits, end);
+        return;
+    }
+    if (value.typeId() == QMetaType::QString) {
+        const QString& text = *static_cast<const QString*>(value.constData());
+        if (std::none_of(text.cbegin(), text.cend(), isControlCharacter)) {
+            line += text;
+            return;
+        }
+    }
+    line += shownValue(value);
 }
 
 int integerArgument(const QString& text)
@@ -151,12 +175,22 @@ void TableShell::ok()
     say(QStringLiteral("ok"));
 }
 
+void TableShell::appendRecord(QString& line, const Record& record)
+{
+    bool first = true;
+    for (FieldId field : kShownFields) {
+        if (!first)
+            line += u'\t';
+        first = false;
+        appendShown(line, record[field]);
+    }
+}
+
 QString TableShell::recordLine(const Record& record) const
 {
-    QStringList values;
-    for (FieldId field : kShownFields)
-        values << shownValue(record[field]);
-    return values.join(u'\t');
+    QString line;
+    appendRecord(line, record);
+    return line;
 }
 
 QString TableShell::currentLine() const
@@ -249,8 +283,14 @@ void TableShell::rows(const QStringList&)
 {
     const int current = table_.CurrentRow();
     const int count = table_.WindowRowCount();
-    for (int row = 0; row < count; ++row)
-        say((row == current ? QStringLiteral(">\t") : QStringLiteral(" \t")) + recordLine(table_.WindowRow(row)));
+    QString line;
+    for (int row = 0; row < count; ++row) {
+        line.resize(0);  // keeps the room of the row before
+        line += row == current ? u'>' : u' ';
+        line += u'\t';
+        appendRecord(line, table_.WindowRow(row));
+        say(line);
+    }
     say(QStringLiteral("end"));
 }
 

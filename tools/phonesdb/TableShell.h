@@ -51,6 +51,7 @@ private:
     void say(const QString& line);
     void ok();
     QString recordLine(const Record& record) const;
+    static void appendRecord(QString& line, const Record& record);
     QString currentLine() const;
 
     void open(const QStringList&);
