@@ -3,6 +3,7 @@
 
 #include "store/OrderKeys.h"
 #include "store/postgres/PgConnection.h"
+#include "store/postgres/PgMessages.h"
 #include "store/postgres/PgSchema.h"
 #include "store/postgres/PgSql.h"
 
@@ -74,6 +75,7 @@ QString PgBulkLoad::location() const
 
 void PgBulkLoad::add(const Record& record)
 {
+    refuseWhatTheServerCannotHold(record);
     for (const QVariant& value : record.values) {
         appendValue(buffer_, value);
         buffer_ += '\t';
@@ -85,6 +87,19 @@ void PgBulkLoad::add(const Record& record)
     ++added_;
     if (buffer_.size() >= kChunkBytes)
         flush();
+}
+
+// A text on the server holds no U+0000, which a file may (another program
+// wrote it); the load stops there, naming the record, rather than the
+// server refusing the whole load without saying where.
+void PgBulkLoad::refuseWhatTheServerCannotHold(const Record& record) const
+{
+    for (int i = 0; i < kFieldCount; ++i) {
+        const QVariant& value = record.values[i];
+        if (value.typeId() == QMetaType::QString && value.toString().contains(QChar(0))) {
+            throw Error(pgMessage::unstorableText(location(), record.id, pgSchema::columnName(FieldId(i))));
+        }
+    }
 }
 
 void PgBulkLoad::flush()

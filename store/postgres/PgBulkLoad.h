@@ -28,6 +28,7 @@ public:
     QString location() const override;
 
 private:
+    void refuseWhatTheServerCannotHold(const Record& record) const;
     void flush();
 
     std::unique_ptr<PgConnection> connection_;

@@ -104,6 +104,15 @@ QString snapshotLost(const QString& location)
         .arg(location);
 }
 
+QString unstorableText(const QString& location, qint64 id, const QString& column)
+{
+    return QStringLiteral("Сервер справочника %1 не может хранить запись id=%2: поле %3 содержит знак U+0000 "
+                          "(исправьте такие значения: phonesdb check --repair)")
+        .arg(location)
+        .arg(id)
+        .arg(column);
+}
+
 QString tableExists(const QString& location)
 {
     return QStringLiteral("На сервере %1 таблица Phones уже есть; новый справочник не создан").arg(location);

@@ -20,6 +20,8 @@ QString connectionFault(const QString& libpqMessage);
 QString serverFault(const QByteArray& sqlState, const QString& serverMessage);
 QString snapshotLost(const QString& location);
 QString tableExists(const QString& location);
+// A record's text holding U+0000, which no server text can hold.
+QString unstorableText(const QString& location, qint64 id, const QString& column);
 QString libraryMissing(const QString& detail);
 }  // namespace pgMessage
 

@@ -161,5 +161,23 @@ TEST(CopyOfBadValues, StopsAtAValueNoFieldCanHoldAndLeavesTheTargetUnmade)
     }
 }
 
+// A text holding U+0000, which a file may hold and no server text can: the
+// copy to a server names the record and field and makes nothing.
+TEST(CopyOfBadValues, ATextAServerCannotHoldIsNamedAndTheServerLeftUnmade)
+{
+    SKIP_WITHOUT_SERVER(Engine::Server);
+    EngineStore file(Engine::File);
+    EngineStore to(Engine::Server);
+    file.createWith({TempStore::row(1, QStringLiteral("ИВАНОВ"), 101, 1, 1, QStringLiteral("МИРА")),
+                     TempStore::row(2, QStringLiteral("ПЕТРОВ"), 102, 2, 2, QStringLiteral("ЛЕНИНА"))});
+    file.rawText(QStringLiteral("UPDATE Phones SET Comment = 'a' || char(0) || 'b' WHERE id = 2"));
+    const ToolRun run = copy(file, to);
+    EXPECT_EQ(run.exitCode, 1);
+    const QString message = QString::fromUtf8(run.err);
+    EXPECT_TRUE(message.contains(QStringLiteral("не может хранить запись id=2: поле Comment содержит знак U+0000")))
+        << message.toStdString();
+    EXPECT_THROW(to.open(), Error) << "the copy left a table behind";
+}
+
 }  // namespace
 }  // namespace tarvik::phonesdb::test
