@@ -233,12 +233,7 @@ void PgTransaction::commit()
     done_ = true;
     if (!alive())
         throw PgFailure({}, pgMessage::unreachable(connection_.location(), QStringLiteral("связь прерывалась, изменения не записаны")));
-    committedBy(connection_.exec(pgSql::commit()));
-}
-
-void PgTransaction::committedBy(const PgResult& answer)
-{
-    done_ = true;
+    const PgResult answer = connection_.exec(pgSql::commit());
     // The server ends a transaction that a failed statement spoiled with a
     // rollback, and says so only in the command's tag.
     if (qstrcmp(PQcmdStatus(answer.get()), "COMMIT") != 0)

@@ -162,10 +162,6 @@ public:
     // transaction back instead (after a failed statement in it).
     void commit();
     void rollback();
-    // Ends the transaction with the server's answer to a COMMIT that the
-    // caller sent itself, in one round trip with its last statements;
-    // raises as commit() does.
-    void committedBy(const PgResult& answer);
     // Whether the session that began the transaction still stands.
     bool alive() const;
 
