@@ -40,6 +40,15 @@ inline QStringList fixtureStreets()
             QStringLiteral("мира"),   QStringLiteral("O'NEIL"), QStringLiteral("50% ПРОЕЗД"), QString()};
 }
 
+// Three subscribers on three streets: the directory of the server cases
+// that two desks share.
+inline std::vector<Record> threeSubscribers()
+{
+    return {TempStore::row(1, QStringLiteral("ИВАНОВ"), 101, 1, 1, QStringLiteral("МИРА")),
+            TempStore::row(2, QStringLiteral("ПЕТРОВ"), 102, 2, 2, QStringLiteral("ЛЕНИНА")),
+            TempStore::row(3, QStringLiteral("СИДОРОВ"), 103, 3, 3, QStringLiteral("ЛЕСНАЯ"))};
+}
+
 // `count` records drawn from the lists above; every ninth N is blank, other
 // fields blank now and then, many keys tied.
 inline std::vector<Record> fixtureRecords(int count, unsigned seed = 7)

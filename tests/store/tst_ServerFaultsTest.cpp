@@ -49,9 +49,7 @@ protected:
     {
         SKIP_WITHOUT_SERVER(Engine::Server);
         temp_ = std::make_unique<EngineStore>(Engine::Server);
-        temp_->createWith({TempStore::row(1, QStringLiteral("ИВАНОВ"), 101, 1, 1, QStringLiteral("МИРА")),
-                           TempStore::row(2, QStringLiteral("ПЕТРОВ"), 102, 2, 2, QStringLiteral("ЛЕНИНА")),
-                           TempStore::row(3, QStringLiteral("СИДОРОВ"), 103, 3, 3, QStringLiteral("ЛЕСНАЯ"))});
+        temp_->createWith(threeSubscribers());
         // The desks of this case alone, so that ending their sessions
         // leaves other cases' desks alone.
         static int made = 0;

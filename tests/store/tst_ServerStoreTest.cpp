@@ -82,9 +82,7 @@ protected:
     {
         SKIP_WITHOUT_SERVER(Engine::Server);
         temp_ = std::make_unique<EngineStore>(Engine::Server);
-        temp_->createWith({TempStore::row(1, QStringLiteral("ИВАНОВ"), 101, 1, 1, QStringLiteral("МИРА")),
-                           TempStore::row(2, QStringLiteral("ПЕТРОВ"), 102, 2, 2, QStringLiteral("ЛЕНИНА")),
-                           TempStore::row(3, QStringLiteral("СИДОРОВ"), 103, 3, 3, QStringLiteral("ЛЕСНАЯ"))});
+        temp_->createWith(threeSubscribers());
         desk_ = temp_->open();
         other_ = temp_->open();
     }
