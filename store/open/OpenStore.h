@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/BulkLoad.h"
+#include "store/Engine.h"
 #include "store/Store.h"
 
 #include <QString>
@@ -12,6 +13,9 @@ namespace tarvik {
 // know only Store. A location is a file path for the embedded store, or a
 // libpq connection URI or keyword string for a server directory
 // (namesServerStore()).
+
+// The engine that keeps the store at `location`.
+Engine& engineFor(const QString& location);
 
 // Opens the table "Phones" in the store that `location` names; never
 // creates or alters it.

@@ -11,9 +11,9 @@
 namespace tarvik::testing {
 namespace {
 
-using storetest::Engine;
+using storetest::EngineKind;
 
-class TableShared : public ::testing::TestWithParam<Engine> {};
+class TableShared : public ::testing::TestWithParam<EngineKind> {};
 
 TEST_P(TableShared, ADeskSeesAnotherDesksPostAndKeepsItsCurrentRecord)
 {
@@ -78,7 +78,7 @@ TEST_P(TableShared, ARecordBeingChangedAtAnotherDeskIsRefusedAndTheViewStaysUsab
     EXPECT_EQ(temp.open()->count(), 5);
 }
 
-INSTANTIATE_TEST_SUITE_P(BothEngines, TableShared, ::testing::Values(Engine::File, Engine::Server),
+INSTANTIATE_TEST_SUITE_P(BothEngines, TableShared, ::testing::Values(EngineKind::File, EngineKind::Server),
                          [](const auto& test) { return storetest::engineName(test.param); });
 
 }  // namespace

@@ -14,11 +14,11 @@
 namespace tarvik {
 namespace {
 
-using storetest::Engine;
+using storetest::EngineKind;
 
 const QString kLockedElsewhere = QStringLiteral("Запись сейчас изменяют на другом рабочем месте; повторите попытку позже");
 
-class TwoDesks : public MainWindowTest, public ::testing::WithParamInterface<Engine> {
+class TwoDesks : public MainWindowTest, public ::testing::WithParamInterface<EngineKind> {
 protected:
     void SetUp() override
     {
@@ -144,7 +144,7 @@ TEST_P(TwoDesks, APostAtOneDeskShowsInTheOthersGridAtItsNextClockTick)
     EXPECT_TRUE(errorTexts().isEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(BothEngines, TwoDesks, ::testing::Values(Engine::File, Engine::Server),
+INSTANTIATE_TEST_SUITE_P(BothEngines, TwoDesks, ::testing::Values(EngineKind::File, EngineKind::Server),
                          [](const auto& test) { return storetest::engineName(test.param); });
 
 }  // namespace

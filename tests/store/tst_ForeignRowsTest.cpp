@@ -15,7 +15,7 @@ using namespace storetest;
 // Short pages, so that each read goes on from a record read before.
 constexpr int kPage = 3;
 
-class ForeignRows : public ::testing::TestWithParam<Engine> {
+class ForeignRows : public ::testing::TestWithParam<EngineKind> {
 protected:
     void SetUp() override
     {
@@ -122,7 +122,7 @@ TEST_P(ForeignRows, ARecordWithATextWiderThanAnyIndexEntryIsEditedLikeAnyOther)
     EXPECT_EQ(temp_->open()->readById(id)->values[int(FieldId::NT)], QVariant(777));
 }
 
-INSTANTIATE_TEST_SUITE_P(BothEngines, ForeignRows, ::testing::Values(Engine::File, Engine::Server),
+INSTANTIATE_TEST_SUITE_P(BothEngines, ForeignRows, ::testing::Values(EngineKind::File, EngineKind::Server),
                          [](const auto& test) { return engineName(test.param); });
 
 }  // namespace

@@ -47,8 +47,8 @@ class ServerFaults : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        SKIP_WITHOUT_SERVER(Engine::Server);
-        temp_ = std::make_unique<EngineStore>(Engine::Server);
+        SKIP_WITHOUT_SERVER(EngineKind::Server);
+        temp_ = std::make_unique<EngineStore>(EngineKind::Server);
         temp_->createWith(threeSubscribers());
         // The desks of this case alone, so that ending their sessions
         // leaves other cases' desks alone.
@@ -191,7 +191,7 @@ class OwnServers : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        SKIP_WITHOUT_SERVER(Engine::Server);
+        SKIP_WITHOUT_SERVER(EngineKind::Server);
         pair_ = std::make_unique<ServerPair>();
         ASSERT_TRUE(pair_->started()) << pair_->startFailure().toStdString();
         std::vector<Record> records;

@@ -18,7 +18,7 @@ protected:
     {
         if (testServer().isEmpty())
             return;
-        temp_ = new EngineStore(Engine::Server);
+        temp_ = new EngineStore(EngineKind::Server);
         records_ = withIds(fixtureRecords(20000, 3));
         temp_->createWith(records_);
     }
@@ -30,7 +30,7 @@ protected:
 
     void SetUp() override
     {
-        SKIP_WITHOUT_SERVER(Engine::Server);
+        SKIP_WITHOUT_SERVER(EngineKind::Server);
         connection_ = std::make_unique<PgConnection>(temp_->location());
     }
 

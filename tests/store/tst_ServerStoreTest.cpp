@@ -80,8 +80,8 @@ class ServerStore : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        SKIP_WITHOUT_SERVER(Engine::Server);
-        temp_ = std::make_unique<EngineStore>(Engine::Server);
+        SKIP_WITHOUT_SERVER(EngineKind::Server);
+        temp_ = std::make_unique<EngineStore>(EngineKind::Server);
         temp_->createWith(threeSubscribers());
         desk_ = temp_->open();
         other_ = temp_->open();
@@ -158,7 +158,7 @@ TEST_F(ServerStore, ASnapshotHoldsUntilItsSessionIsLostAndThenSaysSo)
 
 TEST_F(ServerStore, OpeningChecksTheStructureWithTheFileStoresMessages)
 {
-    EngineStore empty(Engine::Server);
+    EngineStore empty(EngineKind::Server);
     const QString shown = shownLocation(empty.location());
     EXPECT_EQ(errorOf([&] { empty.open(); }),
               QStringLiteral("В базе данных %1 нет таблицы Phones нужного вида: таблица Phones отсутствует").arg(shown));
@@ -182,10 +182,10 @@ TEST_F(ServerStore, NoMessageShowsThePassword)
 // a read position on a server, between the records its keys fall between.
 TEST(ServerStoreKeys, ARecordReadFromAFileStandsAsAReadPositionOnTheServer)
 {
-    SKIP_WITHOUT_SERVER(Engine::Server);
+    SKIP_WITHOUT_SERVER(EngineKind::Server);
     const std::vector<Record> records = withIds(fixtureRecords(120, 9));
-    EngineStore file(Engine::File);
-    EngineStore server(Engine::Server);
+    EngineStore file(EngineKind::File);
+    EngineStore server(EngineKind::Server);
     file.createWith(records);
     server.createWith(records);
     file.rawText(QStringLiteral("UPDATE Phones SET N = 2.5 WHERE id = 7"));

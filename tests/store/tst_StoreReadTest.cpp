@@ -14,12 +14,12 @@ using namespace storetest;
 
 // Two stores per engine made once for the suite: a small one read whole
 // around every record, a large one read through filters.
-class StoreRead : public ::testing::TestWithParam<Engine> {
+class StoreRead : public ::testing::TestWithParam<EngineKind> {
 protected:
     struct Stores {
         EngineStore small;
         EngineStore large;
-        explicit Stores(Engine engine) : small(engine), large(engine) {}
+        explicit Stores(EngineKind engine) : small(engine), large(engine) {}
     };
 
     static void TearDownTestSuite() { stores_.clear(); }
@@ -41,14 +41,14 @@ protected:
         large_ = stores->large.open();
     }
 
-    static std::map<Engine, std::unique_ptr<Stores>> stores_;
+    static std::map<EngineKind, std::unique_ptr<Stores>> stores_;
     static std::vector<Record> smallRecords_;
     static std::vector<Record> largeRecords_;
     std::unique_ptr<Store> small_;
     std::unique_ptr<Store> large_;
 };
 
-std::map<Engine, std::unique_ptr<StoreRead::Stores>> StoreRead::stores_;
+std::map<EngineKind, std::unique_ptr<StoreRead::Stores>> StoreRead::stores_;
 std::vector<Record> StoreRead::smallRecords_;
 std::vector<Record> StoreRead::largeRecords_;
 
@@ -194,7 +194,7 @@ TEST_P(StoreRead, EstimatesPositionsThatGrowAlongTheViewAndFindsRecordsNearThem)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(BothEngines, StoreRead, ::testing::Values(Engine::File, Engine::Server),
+INSTANTIATE_TEST_SUITE_P(BothEngines, StoreRead, ::testing::Values(EngineKind::File, EngineKind::Server),
                          [](const auto& test) { return engineName(test.param); });
 
 }  // namespace

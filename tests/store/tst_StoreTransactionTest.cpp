@@ -148,8 +148,8 @@ TEST(BulkWriter, ALoadThatCannotPutTheFileBackInWalSaysSo)
 
 TEST(ServerTransaction, ACommitAfterAFailedStatementRaisesAndStoresNothing)
 {
-    SKIP_WITHOUT_SERVER(Engine::Server);
-    EngineStore temp(Engine::Server);
+    SKIP_WITHOUT_SERVER(EngineKind::Server);
+    EngineStore temp(EngineKind::Server);
     temp.createWith({TempStore::row(1, QStringLiteral("ИВАНОВ"), 101, 1, 1, QStringLiteral("МИРА"))});
     const QString count = QStringLiteral("SELECT count(*) FROM phones");
     PgConnection connection(temp.location());

@@ -21,7 +21,7 @@ using namespace storetest;
 
 const QString kLockedElsewhere = QStringLiteral("Запись сейчас изменяют на другом рабочем месте; повторите попытку позже");
 
-class StoreWrite : public ::testing::TestWithParam<Engine> {
+class StoreWrite : public ::testing::TestWithParam<EngineKind> {
 protected:
     void SetUp() override
     {
@@ -241,7 +241,7 @@ TEST_P(StoreWrite, APostedRecordSurvivesTheProgramDyingRightAfter)
     EXPECT_EQ((*found)[FieldId::FIO], QVariant(QStringLiteral("УЦЕЛЕВШИЙ")));
 }
 
-INSTANTIATE_TEST_SUITE_P(BothEngines, StoreWrite, ::testing::Values(Engine::File, Engine::Server),
+INSTANTIATE_TEST_SUITE_P(BothEngines, StoreWrite, ::testing::Values(EngineKind::File, EngineKind::Server),
                          [](const auto& test) { return engineName(test.param); });
 
 }  // namespace

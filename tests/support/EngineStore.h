@@ -17,11 +17,11 @@
 
 namespace tarvik::storetest {
 
-enum class Engine { File, Server };
+enum class EngineKind { File, Server };
 
-inline std::string engineName(Engine engine)
+inline std::string engineName(EngineKind engine)
 {
-    return engine == Engine::File ? "File" : "Server";
+    return engine == EngineKind::File ? "File" : "Server";
 }
 
 inline QString testServer()
@@ -31,9 +31,9 @@ inline QString testServer()
 
 class EngineStore {
 public:
-    explicit EngineStore(Engine engine) : location_(file_.path())
+    explicit EngineStore(EngineKind engine) : location_(file_.path())
     {
-        if (engine == Engine::File)
+        if (engine == EngineKind::File)
             return;
         static int made = 0;
         schema_ = QStringLiteral("t%1_%2").arg(QCoreApplication::applicationPid()).arg(++made);
@@ -87,7 +87,7 @@ private:
 
 // Skips a server case, saying why, when no test server runs.
 #define SKIP_WITHOUT_SERVER(engine)                                                                    \
-    if ((engine) == ::tarvik::storetest::Engine::Server && ::tarvik::storetest::testServer().isEmpty()) \
+    if ((engine) == ::tarvik::storetest::EngineKind::Server && ::tarvik::storetest::testServer().isEmpty()) \
     GTEST_SKIP() << "no test server (TARVIK_TEST_POSTGRES is unset; ./test starts one)"
 
 }  // namespace tarvik::storetest

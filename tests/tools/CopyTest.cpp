@@ -10,7 +10,7 @@
 namespace tarvik::phonesdb::test {
 namespace {
 
-using storetest::Engine;
+using storetest::EngineKind;
 using storetest::EngineStore;
 
 // Every record of the store without its id, in the order of N.
@@ -30,7 +30,7 @@ ToolRun copy(const EngineStore& from, const EngineStore& to)
                         to.location()});
 }
 
-using Route = std::pair<Engine, Engine>;
+using Route = std::pair<EngineKind, EngineKind>;
 
 class Copy : public ::testing::TestWithParam<Route> {
 protected:
@@ -73,8 +73,8 @@ TEST_P(Copy, CopiesEveryRecordWithItsNumberAndEveryValue)
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryRoute, Copy,
-                         ::testing::Values(Route{Engine::File, Engine::Server}, Route{Engine::Server, Engine::File},
-                                           Route{Engine::File, Engine::File}, Route{Engine::Server, Engine::Server}),
+                         ::testing::Values(Route{EngineKind::File, EngineKind::Server}, Route{EngineKind::Server, EngineKind::File},
+                                           Route{EngineKind::File, EngineKind::File}, Route{EngineKind::Server, EngineKind::Server}),
                          [](const auto& test) {
                              return storetest::engineName(test.param.first) + "To" +
                                     storetest::engineName(test.param.second);
@@ -83,13 +83,13 @@ INSTANTIATE_TEST_SUITE_P(EveryRoute, Copy,
 // A desk posts to the source while the copy is half way through it: the
 // posts go through at once, and the copy is the source as it stood when the
 // copy began, on either engine.
-class CopyWhileDesksPost : public ::testing::TestWithParam<Engine> {};
+class CopyWhileDesksPost : public ::testing::TestWithParam<EngineKind> {};
 
 TEST_P(CopyWhileDesksPost, CopiesOneSnapshotAndTheDeskIsNeitherKeptWaitingNorRefused)
 {
     SKIP_WITHOUT_SERVER(GetParam());
     EngineStore source(GetParam());
-    EngineStore target(Engine::File);
+    EngineStore target(EngineKind::File);
     std::vector<Record> records;
     for (int n = 1; n <= 2500; ++n)  // more than one page of the copy
         records.push_back(TempStore::row(n, QStringLiteral("АБОНЕНТ %1").arg(n), 10000 + n, n % 50, 1, QStringLiteral("МИРА")));
@@ -126,7 +126,7 @@ TEST_P(CopyWhileDesksPost, CopiesOneSnapshotAndTheDeskIsNeitherKeptWaitingNorRef
     EXPECT_EQ(after.back()[FieldId::N].toInt(), 999999);
 }
 
-INSTANTIATE_TEST_SUITE_P(EitherSource, CopyWhileDesksPost, ::testing::Values(Engine::File, Engine::Server),
+INSTANTIATE_TEST_SUITE_P(EitherSource, CopyWhileDesksPost, ::testing::Values(EngineKind::File, EngineKind::Server),
                          [](const auto& test) { return storetest::engineName(test.param); });
 
 // Another program stored values in the file that no field can hold: a text
@@ -134,9 +134,9 @@ INSTANTIATE_TEST_SUITE_P(EitherSource, CopyWhileDesksPost, ::testing::Values(Eng
 // target as it was.
 TEST(CopyOfBadValues, StopsAtAValueNoFieldCanHoldAndLeavesTheTargetUnmade)
 {
-    for (Engine target : {Engine::File, Engine::Server}) {
+    for (EngineKind target : {EngineKind::File, EngineKind::Server}) {
         SKIP_WITHOUT_SERVER(target);
-        EngineStore file(Engine::File);
+        EngineStore file(EngineKind::File);
         EngineStore to(target);
         file.createWith({TempStore::row(1, QStringLiteral("ИВАНОВ"), 101, 1, 1, QStringLiteral("МИРА")),
                          TempStore::row(2, QStringLiteral("ПЕТРОВ"), 102, 2, 2, QStringLiteral("ЛЕНИНА")),
@@ -165,9 +165,9 @@ TEST(CopyOfBadValues, StopsAtAValueNoFieldCanHoldAndLeavesTheTargetUnmade)
 // copy to a server names the record and field and makes nothing.
 TEST(CopyOfBadValues, ATextAServerCannotHoldIsNamedAndTheServerLeftUnmade)
 {
-    SKIP_WITHOUT_SERVER(Engine::Server);
-    EngineStore file(Engine::File);
-    EngineStore to(Engine::Server);
+    SKIP_WITHOUT_SERVER(EngineKind::Server);
+    EngineStore file(EngineKind::File);
+    EngineStore to(EngineKind::Server);
     file.createWith({TempStore::row(1, QStringLiteral("ИВАНОВ"), 101, 1, 1, QStringLiteral("МИРА")),
                      TempStore::row(2, QStringLiteral("ПЕТРОВ"), 102, 2, 2, QStringLiteral("ЛЕНИНА"))});
     file.rawText(QStringLiteral("UPDATE Phones SET Comment = 'a' || char(0) || 'b' WHERE id = 2"));

@@ -86,9 +86,9 @@ ShellsRun runTwoShells(const QString& store, const QByteArray& script)
     return run;
 }
 
-using storetest::Engine;
+using storetest::EngineKind;
 
-class GoldenShell : public ::testing::TestWithParam<std::tuple<std::string, Engine>> {};
+class GoldenShell : public ::testing::TestWithParam<std::tuple<std::string, EngineKind>> {};
 
 TEST_P(GoldenShell, PrintsTheExpectedLines)
 {
@@ -125,7 +125,7 @@ TEST_P(GoldenShell, PrintsTheExpectedLines)
 
 INSTANTIATE_TEST_SUITE_P(Scripts, GoldenShell,
                          ::testing::Combine(::testing::ValuesIn(goldenScripts()),
-                                            ::testing::Values(Engine::File, Engine::Server)),
+                                            ::testing::Values(EngineKind::File, EngineKind::Server)),
                          [](const auto& test) {
                              return std::get<0>(test.param) + storetest::engineName(std::get<1>(test.param));
                          });

@@ -8,12 +8,12 @@
 namespace tarvik::phonesdb::test {
 namespace {
 
-using storetest::Engine;
+using storetest::EngineKind;
 
 TEST(ServerCheck, FindsAndRepairsStaleKeysAndAWrongCount)
 {
-    SKIP_WITHOUT_SERVER(Engine::Server);
-    storetest::EngineStore temp(Engine::Server);
+    SKIP_WITHOUT_SERVER(EngineKind::Server);
+    storetest::EngineStore temp(EngineKind::Server);
     const QString db = temp.location();
     ASSERT_EQ(runPhonesdb({QStringLiteral("sample"), QStringLiteral("--db"), db, QStringLiteral("--count"),
                            QStringLiteral("30")})

@@ -19,7 +19,7 @@
 namespace tarvik::phonesdb::test {
 namespace {
 
-using storetest::Engine;
+using storetest::EngineKind;
 
 constexpr int kDesks = 20;
 constexpr int kSubscribers = 100000;
@@ -113,7 +113,7 @@ void work(const QString& store, const QString& busyMessage, unsigned seed, DeskT
     }
 }
 
-class SeveralDesks : public ::testing::TestWithParam<Engine> {};
+class SeveralDesks : public ::testing::TestWithParam<EngineKind> {};
 
 TEST_P(SeveralDesks, TwentyShellsLoseNoUpdateAndAreRefusedOnlyWithTheLockMessage)
 {
@@ -168,7 +168,7 @@ TEST_P(SeveralDesks, TwentyShellsLoseNoUpdateAndAreRefusedOnlyWithTheLockMessage
     RecordProperty("busy", busy);
 }
 
-INSTANTIATE_TEST_SUITE_P(BothEngines, SeveralDesks, ::testing::Values(Engine::File, Engine::Server),
+INSTANTIATE_TEST_SUITE_P(BothEngines, SeveralDesks, ::testing::Values(EngineKind::File, EngineKind::Server),
                          [](const auto& test) { return storetest::engineName(test.param); });
 
 // A server of the test's own (scripts/test-postgres around a process that
@@ -204,7 +204,7 @@ private:
 
 TEST(ServerRestart, TheNextCommandReconnectsAndStoresTheEditThatOutlivedItsSession)
 {
-    SKIP_WITHOUT_SERVER(Engine::Server);
+    SKIP_WITHOUT_SERVER(EngineKind::Server);
     const OwnServer server;
     ASSERT_FALSE(server.conninfo.isEmpty()) << "the test's own server did not start";
     const ToolRun sample = runPhonesdb({QStringLiteral("sample"), QStringLiteral("--db"), server.conninfo,
