@@ -2,6 +2,7 @@
 // is still read, in its place, in every order; the table says once which
 // record and field hold what; an edit writes back only what it changed.
 #include "TableTestSupport.h"
+#include "store/open/OpenStore.h"
 
 #include "store/sqlite/SqliteConnection.h"
 
@@ -13,12 +14,6 @@ namespace {
 
 class BadStoredValues : public TableFixture {
 protected:
-    void SetUp() override
-    {
-        Table::SetValueFaultReporter([this](const QString& message) { reported << message; });
-    }
-    void TearDown() override { Table::SetValueFaultReporter({}); }
-
     // Twelve plain records, then `damage` done to the file by another program.
     void openDamaged(const QString& damage, int windowRows)
     {
@@ -26,7 +21,8 @@ protected:
         temp = std::make_unique<TempStore>();
         temp->createWith(numbered(12));
         temp->damage(damage);
-        table = std::make_unique<Table>();
+        table = std::make_unique<Table>(openStore);
+        table->SetValueFaultReporter([this](const QString& message) { reported << message; });
         table->SetWindowSize(windowRows);
         table->SetDatabasePath(temp->path());
         table->Open();

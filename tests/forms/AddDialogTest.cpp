@@ -29,7 +29,10 @@ protected:
         openWith(records);
         form->setGeometry(120, 90, 690, 413);
         showWindow();
-        dialog = new TForm3(form.get());  // Owned by the main window.
+        // Owned by the main window, and rewriting its count line.
+        dialog = new TForm3(
+            *form->Table1, [this](int count, const QString& suffix) { form->ShowCountLine(count, suffix); },
+            form.get());
         dialog->show();
     }
 
