@@ -101,6 +101,31 @@ TEST_F(BadStoredValues, EveryRecordIsReadInItsPlaceInEveryOrderAndTheFaultIsTold
     }
 }
 
+// Each table tells its own owner: other tables over the same damaged file
+// tell the first one's reporter nothing, whether they have a reporter of
+// their own or not.
+TEST_F(BadStoredValues, EachTableTellsOnlyItsOwnReporter)
+{
+    openDamaged(QStringLiteral("UPDATE Phones SET NT = 'abc' WHERE id = 1"), 5);
+    ASSERT_EQ(reported.size(), 1);
+    reported.clear();
+
+    Table quiet(openStore, QStringLiteral("Table2"));
+    quiet.SetDatabasePath(temp->path());
+    quiet.Open();
+    quiet.GotoBookmark(Bookmark{1});
+    EXPECT_TRUE((*quiet.CurrentRecord())[FieldId::NT].isNull());
+
+    QStringList toldToOwn;
+    Table own(openStore, QStringLiteral("Table3"));
+    own.SetValueFaultReporter([&toldToOwn](const QString& message) { toldToOwn << message; });
+    own.SetDatabasePath(temp->path());
+    own.Open();
+    own.GotoBookmark(Bookmark{1});
+    EXPECT_EQ(toldToOwn.size(), 1);
+    EXPECT_EQ(reported, QStringList());
+}
+
 TEST_F(BadStoredValues, AnEditWritesOnlyWhatItChangedAndLeavesTheRestByteForByte)
 {
     openDamaged(QStringLiteral("UPDATE Phones SET FIO = CAST(X'C3284142' AS TEXT), N = 5.5 WHERE id = 4"), 5);

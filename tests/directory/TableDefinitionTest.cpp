@@ -130,6 +130,33 @@ TEST_F(TableOpening, ResolvesTheDatabaseNameWhenNoPathIsGiven)
     EXPECT_EQ(named.RecordCount(), 2);
 }
 
+// The table knows no engine: it opens whatever its maker's opener gives for
+// the location it resolved, once, and only when it is opened.
+TEST_F(TableOpening, OpensTheLocationThroughTheOpenerItWasGiven)
+{
+    temp = std::make_unique<TempStore>();
+    temp->createWith(numbered(3));
+    QStringList asked;
+    const Table::StoreOpener opener = [&asked](const QString& location) {
+        asked << location;
+        return openStore(location);
+    };
+    table = std::make_unique<Table>(opener);
+    table->SetDatabasePath(temp->path());
+    EXPECT_EQ(asked, QStringList());
+    table->Open();
+    table->Open();  // already open: nothing asked
+    EXPECT_EQ(asked, QStringList{temp->path()});
+    EXPECT_EQ(table->RecordCount(), 3);
+
+    qputenv("TARVIK_DB_OPENERTESTDB", temp->path().toUtf8());
+    Table named(opener);
+    named.SetDatabaseName(QStringLiteral("openertestdb"));
+    named.Open();
+    qunsetenv("TARVIK_DB_OPENERTESTDB");
+    EXPECT_EQ(asked, (QStringList{temp->path(), temp->path()}));
+}
+
 TEST(TableOpeningFailure, AMissingStoreFailsWithTheStoresOwnErrorAndStaysClosed)
 {
     QTemporaryDir dir;
