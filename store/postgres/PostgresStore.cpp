@@ -342,7 +342,8 @@ void PostgresStore::update(const Record& record)
 
 // The server's columns hold only what the fields hold (32-bit integers,
 // texts), so the record as the edit read it is its stored values: writing
-// every field writes the untouched ones back as they were read.
+// every field writes the untouched ones back as they were read (an empty
+// text, read blank, as blank).
 void PostgresStore::updateFields(const Record& record, const std::vector<FieldId>& changed)
 {
     (void)changed;
