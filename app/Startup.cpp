@@ -20,6 +20,7 @@
 #include "platform/QtTranslations.h"
 #include "platform/WheelMessage.h"
 #include "errors/Error.h"
+#include "store/open/OpenStore.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -39,9 +40,6 @@ void prepareApplication()
     installWheelMessage();
     registerFontSubstitutions();
     installQtRussianTexts();
-    // A stored value the table cannot hold is met while the grid is being
-    // shown or painted: it is told once the window stands.
-    Table::SetValueFaultReporter([](const QString& message) { reportLater(message); });
 }
 
 const QString OpenFailureLead = QStringLiteral("Не удалось открыть телефонный справочник: ");
@@ -50,7 +48,7 @@ const QString OpenFailureLead = QStringLiteral("Не удалось открыт
 
 std::unique_ptr<Table> makeDirectoryTable()
 {
-    auto table = std::make_unique<Table>(QStringLiteral("Table1"));
+    auto table = std::make_unique<Table>(openStore, QStringLiteral("Table1"));
     table->SetDatabaseName(QStringLiteral("phones"));
     table->SetTableName(QStringLiteral("Phones"));
     return table;

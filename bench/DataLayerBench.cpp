@@ -3,6 +3,7 @@
 // grid of 20 rows. Targets at 10^6 are in bench/run.
 #include "bench/BenchStores.h"
 #include "directory/Table.h"
+#include "store/open/OpenStore.h"
 #include "tools/phonesdb/StoreFiles.h"
 
 #include <QFile>
@@ -29,7 +30,7 @@ struct OpenTable {
         table.SetWindowSize(kGridRows);
         table.Open();
     }
-    Table table;
+    Table table{openStore};
 };
 
 // Numbers spread over the directory (the sample numbers N from 1 to size).

@@ -19,6 +19,7 @@
 #include "bench/BenchStores.h"
 #include "bench/RawStore.h"
 #include "directory/Table.h"
+#include "store/open/OpenStore.h"
 #include "store/TextFold.h"
 
 #include <QCoreApplication>
@@ -53,7 +54,7 @@ double secondsOf(const std::function<void()>& work)
 
 std::unique_ptr<Table> openTable(const QString& path, const QString& order = {})
 {
-    auto table = std::make_unique<Table>();
+    auto table = std::make_unique<Table>(openStore);
     table->SetDatabasePath(path);
     table->SetWindowSize(kGridRows);
     table->Open();
@@ -200,7 +201,7 @@ std::vector<Operation> operations(const QString& path, int size)
     ops.push_back({"open, first window (name order)", 5,
                    [path](int) {
                        // Ordered before it opens, so that it opens at the first name.
-                       Table table;
+                       Table table(openStore);
                        table.SetDatabasePath(path);
                        table.SetWindowSize(kGridRows);
                        table.SetIndexFieldNames(QStringLiteral("FIO"));

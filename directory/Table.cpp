@@ -2,10 +2,10 @@
 
 #include "directory/FieldDefinitions.h"
 #include "directory/TablePrivate.h"
-#include "store/open/OpenStore.h"
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 namespace tarvik {
 
@@ -47,32 +47,26 @@ const Field& Table::Private::fieldById(FieldId id) const
 // ---- Private: notifications ----------------------------------------------
 // A copy of the list is walked so that a view may unbind itself while it hears.
 
-namespace {
-
-Table::ValueFaultReporter& valueFaultReporter()
-{
-    static Table::ValueFaultReporter reporter;
-    return reporter;
-}
-
-}  // namespace
-
 void Table::SetValueFaultReporter(ValueFaultReporter reporter)
 {
-    valueFaultReporter() = std::move(reporter);
+    d->faultReporter = std::move(reporter);
 }
 
 void Table::Private::reportValueFaults()
 {
-    if (!store)
-        return;
-    for (const ValueFault& fault : store->takeValueFaults()) {
+    for (const ValueFault& fault : std::exchange(metFaults, {})) {
         if (reportedFaults.contains({fault.id, int(fault.field)}))
             continue;
         reportedFaults.insert({fault.id, int(fault.field)});
-        if (valueFaultReporter())
-            valueFaultReporter()(fault.message);
+        if (faultReporter)
+            faultReporter(fault.message);
     }
+}
+
+void Table::Private::dropStore()
+{
+    store.reset();
+    metFaults.clear();
 }
 
 void Table::Private::notifyState()
@@ -111,8 +105,9 @@ void Table::Private::notifyWritePendingText()
 
 // ---- Definition ----------------------------------------------------------
 
-Table::Table(QString name) : d(std::make_unique<Private>())
+Table::Table(StoreOpener openStore, QString name) : d(std::make_unique<Private>())
 {
+    d->openStore = std::move(openStore);
     d->name = std::move(name);
     d->fields = directoryFields();
 }
@@ -143,7 +138,7 @@ void Table::Open()
     if (d->store)
         return;
     const QString path = d->databasePath.isEmpty() ? resolveDatabaseLocation(d->databaseName) : d->databasePath;
-    OpenOn(openStore(path));
+    OpenOn(d->openStore(path));
 }
 
 void Table::OpenOn(std::unique_ptr<Store> store)
@@ -157,13 +152,14 @@ void Table::OpenOn(std::unique_ptr<Store> store)
     if (d->filtered)
         d->compileStoredFilter();
     d->store = std::move(store);
+    d->store->setValueFaultSink([this](const ValueFault& fault) { d->metFaults.push_back(fault); });
     d->index = index;
     d->lookupPath.drop();
     try {
         d->seenChanges = d->store->changeCounter();
         d->showFirst();
     } catch (...) {
-        d->store.reset();
+        d->dropStore();
         d->window.clear();
         throw;
     }
@@ -181,7 +177,7 @@ void Table::Close()
     d->editedFrom.reset();
     d->insertedBefore.reset();
     d->modified = false;
-    d->store.reset();
+    d->dropStore();
     d->window.clear();
     d->readAhead.drop();
     d->eof = true;

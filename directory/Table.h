@@ -38,7 +38,12 @@ struct Bookmark {
 // the exact message; named messages start with the table's name and ": ".
 class Table {
 public:
-    explicit Table(QString name = QStringLiteral("Table1"));
+    // Opens the store that a location names (a file path, a server's
+    // connection string). Whoever makes the table gives it, choosing the
+    // engines the program knows; the table itself knows none.
+    using StoreOpener = std::function<std::unique_ptr<Store>(const QString& location)>;
+
+    explicit Table(StoreOpener openStore, QString name = QStringLiteral("Table1"));
     ~Table();
     Table(const Table&) = delete;
     Table& operator=(const Table&) = delete;
@@ -46,7 +51,8 @@ public:
     QString Name() const;
 
     // Definition: database "phones", table "Phones". A path set here is used
-    // instead of resolving the database name (tools, tests).
+    // instead of resolving the database name (tools, tests). Open() opens the
+    // location through the table's StoreOpener.
     QString DatabaseName() const;
     void SetDatabaseName(const QString& name);
     QString TableName() const;
@@ -148,12 +154,13 @@ public:
     void AddListener(TableListener* listener);
     void RemoveListener(TableListener* listener);
 
-    // Where every table says, once per record and field, that a stored value
+    // Where the table says, once per record and field, that a stored value
     // could not be read as its field (the record is shown all the same: the
-    // field blank or its text decoded as far as it goes). The program passes
-    // the message to the error box; unset, nothing is said.
+    // field blank or its text decoded as far as it goes). The owner of the
+    // table (the program's main window) passes the message to the error box;
+    // unset, nothing is said.
     using ValueFaultReporter = std::function<void(const QString& message)>;
-    static void SetValueFaultReporter(ValueFaultReporter reporter);
+    void SetValueFaultReporter(ValueFaultReporter reporter);
 
 private:
     struct Private;

@@ -25,6 +25,7 @@ struct Table::Private {
     QString tableName = QStringLiteral("Phones");
     QString databasePath;
 
+    StoreOpener openStore;
     std::unique_ptr<Store> store;  // Owned; null while closed.
     std::vector<Field> fields;     // in the table's field order
     TableState state = TableState::Inactive;
@@ -56,6 +57,10 @@ struct Table::Private {
     SecondAccessPath lookupPath;
 
     std::vector<TableListener*> listeners;  // Not owned.
+    ValueFaultReporter faultReporter;
+    // The bad stored values that the open store's reads met and the next
+    // notification passes on.
+    std::vector<ValueFault> metFaults;
     // The records and fields whose bad stored values were already reported.
     QSet<std::pair<std::int64_t, int>> reportedFaults;
 
@@ -100,6 +105,8 @@ struct Table::Private {
     // Passes on the stored values that the reads so far could not hold, each
     // record and field once; every notification does it first.
     void reportValueFaults();
+    // Lets go of the store; what its reads met goes with it.
+    void dropStore();
 
     // Notifications to bound views.
     void notifyState();

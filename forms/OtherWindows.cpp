@@ -11,15 +11,36 @@
 #include "forms/Unit8.h"
 #include "forms/Unit9.h"
 
+TForm2* editDialogOver(TForm1* main)
+{
+    return madeOnFirstUse(Form2, main, *main->Table1);
+}
+
+TForm3* addDialogOver(TForm1* main)
+{
+    return madeOnFirstUse(Form3, main, *main->Table1,
+                          [main](int count, const QString& suffix) { main->ShowCountLine(count, suffix); });
+}
+
+TForm5* searchDialogOver(TForm1* main)
+{
+    return madeOnFirstUse(Form5, main, *main->Table1);
+}
+
+TForm10* exportDialogOver(TForm1* main)
+{
+    return madeOnFirstUse(Form10, main, *main->DBGrid1);
+}
+
 void makeEveryWindow(TForm1* main)
 {
     madeOnFirstUse(Form7, main);
     madeOnFirstUse(Form8, main);
     madeOnFirstUse(Form9, main);
     madeOnFirstUse(Form11, main);
-    madeOnFirstUse(Form10, main);
-    madeOnFirstUse(Form2, main);
-    madeOnFirstUse(Form3, main);
+    exportDialogOver(main);
+    editDialogOver(main);
+    addDialogOver(main);
     madeOnFirstUse(Form4, main);
-    madeOnFirstUse(Form5, main);
+    searchDialogOver(main);
 }

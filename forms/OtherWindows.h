@@ -1,18 +1,32 @@
 #pragma once
 
+#include <utility>
+
 class QWidget;
 class TForm1;
+class TForm10;
+class TForm2;
+class TForm3;
+class TForm5;
 
 // The windows besides the main one are owned by the main window and modal
 // over it. Start-up makes them once the main window's grid has painted; a
 // command that comes before that makes its own window then.
-template <class Form>
-Form* madeOnFirstUse(Form*& window, QWidget* owner)
+// `given` is what the window works on, passed before its owner.
+template <class Form, class... Given>
+Form* madeOnFirstUse(Form*& window, QWidget* owner, Given&&... given)
 {
     if (!window)
-        window = new Form(owner);
+        window = new Form(std::forward<Given>(given)..., owner);
     return window;
 }
+
+// The dialogs that work on the main window's table (the export: on its
+// grid), made on first use over `main` and given it.
+TForm2* editDialogOver(TForm1* main);
+TForm3* addDialogOver(TForm1* main);
+TForm5* searchDialogOver(TForm1* main);
+TForm10* exportDialogOver(TForm1* main);
 
 // Every other window not yet made, in start-up order: the splash replay,
 // About, the licence, the calendar, the export, then the edit, add, author

@@ -32,6 +32,9 @@ const int ClockInterval = 1000;
 
 TForm1::TForm1(tarvik::Table& table, QWidget* parent) : QMainWindow(parent), Table1(&table)
 {
+    // A stored value the table cannot hold is met while the grid is being
+    // shown or painted: it is told once the window stands.
+    Table1->SetValueFaultReporter([](const QString& message) { tarvik::reportLater(message); });
     // The window's stored settings mark the table active, so it opens while
     // they are applied, before FormCreate.
     Table1->SetActive(true);

@@ -144,8 +144,9 @@ QString titleLine(const tarvik::DBGrid& grid)
 
 }  // namespace
 
-TForm10::TForm10(QWidget* parent)
-    : FixedDialog(parent, QStringLiteral("Form10"), QStringLiteral("Экспорт данных в другие приложения"), {346, 153})
+TForm10::TForm10(tarvik::DBGrid& grid, QWidget* parent)
+    : FixedDialog(parent, QStringLiteral("Form10"), QStringLiteral("Экспорт данных в другие приложения"), {346, 153}),
+      grid_(grid)
 {
     createControls();
     FormCreate();
@@ -222,9 +223,7 @@ void TForm10::Button1Click()
     showAnsweredQuestionGone();
     setProgressMaximum(RecordTotal);
     pb->setValue(0);
-    if (!Form1 || !Form1->DBGrid1)
-        return;
-    tarvik::DBGrid& grid = *Form1->DBGrid1;
+    tarvik::DBGrid& grid = grid_;
     QByteArray text = titleLine(grid).toUtf8();
 
     tarvik::Table* table = grid.GetDataSource() ? grid.GetDataSource()->DataSet() : nullptr;

@@ -12,12 +12,13 @@ class Table;
 }  // namespace tarvik
 
 // The clipboard export "Экспорт данных в другие приложения": copies every
-// record the main window's grid shows, in its order and columns, to the
-// clipboard as tab-separated text under a line of column titles.
+// record the grid it is given (the main window's) shows, in its order and
+// columns, to the clipboard as tab-separated text under a line of column
+// titles.
 class TForm10 : public FixedDialog {
     Q_OBJECT
 public:
-    explicit TForm10(QWidget* parent = nullptr);
+    explicit TForm10(tarvik::DBGrid& grid, QWidget* parent = nullptr);
     ~TForm10() override;
 
     QPlainTextEdit* Memo1;
@@ -40,6 +41,7 @@ private:
     // Steps 6 to 12 of the export, run while the grid is hidden.
     void copyView(tarvik::Table& table, const tarvik::DBGrid& grid, QByteArray& text);
 
+    tarvik::DBGrid& grid_;  // Not owned: the grid whose view is copied.
     bool placed_ = false;  // centred over the main window at the first showing
 };
 

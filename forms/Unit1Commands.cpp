@@ -234,42 +234,42 @@ void TForm1::SpeedButton4Click()
 
 void TForm1::N3Click()
 {
-    showModal(madeOnFirstUse(Form3, this));
+    showModal(addDialogOver(this));
 }
 
 void TForm1::SpeedButton2Click()
 {
-    showModal(madeOnFirstUse(Form3, this));
+    showModal(addDialogOver(this));
 }
 
 void TForm1::N4Click()
 {
-    showModal(madeOnFirstUse(Form2, this));
+    showModal(editDialogOver(this));
 }
 
 void TForm1::N16Click()
 {
-    showModal(madeOnFirstUse(Form2, this));
+    showModal(editDialogOver(this));
 }
 
 void TForm1::SpeedButton3Click()
 {
-    showModal(madeOnFirstUse(Form2, this));
+    showModal(editDialogOver(this));
 }
 
 void TForm1::DBGrid1DblClick()
 {
-    showModal(madeOnFirstUse(Form2, this));
+    showModal(editDialogOver(this));
 }
 
 void TForm1::N10Click()
 {
-    showModal(madeOnFirstUse(Form5, this));
+    showModal(searchDialogOver(this));
 }
 
 void TForm1::N26Click()
 {
-    showModal(madeOnFirstUse(Form10, this));
+    showModal(exportDialogOver(this));
 }
 
 void TForm1::N11Click()

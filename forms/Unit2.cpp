@@ -1,7 +1,5 @@
 #include "forms/Unit2.h"
 
-#include "forms/Unit1.h"
-
 #include "directory/Table.h"
 #include "platform/EditableText.h"
 #include "platform/MessageBoxes.h"
@@ -44,14 +42,13 @@ tarvik::DBEdit* box(QWidget* parent, const char* name, tarvik::DataSource* sourc
 
 }  // namespace
 
-TForm2::TForm2(QWidget* parent)
+TForm2::TForm2(tarvik::Table& table, QWidget* parent)
     : FixedDialog(parent, QStringLiteral("Form2"), QStringLiteral("Редактирование активной записи"), {309, 213})
 {
     DataSource1 = new tarvik::DataSource(this);
     DataSource1->setObjectName(QStringLiteral("DataSource1"));
     createControls();
-    if (Form1)
-        bind(Form1->Table1);
+    bind(&table);
 }
 
 TForm2::~TForm2()

@@ -15,12 +15,12 @@ class Table;
 }  // namespace tarvik
 
 // The edit dialog "Редактирование активной записи": five boxes bound to the
-// current record of the main window's table. Nothing here stores the record:
+// current record of the table it is given (the main window's). Nothing here stores the record:
 // changes stay pending until the next operation that finishes them.
 class TForm2 : public FixedDialog {
     Q_OBJECT
 public:
-    explicit TForm2(QWidget* parent = nullptr);
+    explicit TForm2(tarvik::Table& table, QWidget* parent = nullptr);
     ~TForm2() override;
 
     // Binds the dialog's data source to the directory table.

@@ -1,7 +1,5 @@
 #include "forms/Unit3.h"
 
-#include "forms/Unit1.h"
-
 #include "directory/Table.h"
 #include "platform/MessageBoxes.h"
 #include "widgets/Cp1251LineEdit.h"
@@ -10,6 +8,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVariant>
+#include <utility>
 
 TForm3* Form3 = nullptr;
 
@@ -36,8 +35,10 @@ QVariant valueOr(const QString& text, const QVariant& empty)
 
 }  // namespace
 
-TForm3::TForm3(QWidget* parent)
-    : FixedDialog(parent, QStringLiteral("Form3"), QStringLiteral("Добавление новой записи"), {289, 228})
+TForm3::TForm3(tarvik::Table& table, CountLine showCount, QWidget* parent)
+    : FixedDialog(parent, QStringLiteral("Form3"), QStringLiteral("Добавление новой записи"), {289, 228}),
+      table_(table),
+      showCount_(std::move(showCount))
 {
     createControls();
 }
@@ -111,9 +112,7 @@ void TForm3::Button1Click()
         return;
     }
     Edit1->setText(tarvik::upperCased(Edit1->text()));
-    if (!Form1)
-        return;
-    tarvik::Table& table = *Form1->Table1;
+    tarvik::Table& table = table_;
 
     const QVariant house = valueOr(Edit4->text(), 0);
     const QVariant apartment = valueOr(Edit5->text(), 0);
@@ -143,7 +142,8 @@ void TForm3::Button1Click()
         throw;
     }
     table.Refresh();
-    Form1->ShowCountLine(count + 1, QStringLiteral("  записей"));
+    if (showCount_)
+        showCount_(count + 1, QStringLiteral("  записей"));
 }
 
 void TForm3::Button2Click()

@@ -2,6 +2,8 @@
 
 #include "forms/FixedDialog.h"
 
+#include <functional>
+
 class QGroupBox;
 class QLabel;
 class QPushButton;
@@ -12,12 +14,16 @@ class Table;
 }  // namespace tarvik
 
 // The add dialog "Добавление новой записи": stores one new subscriber in the
-// main window's table and rewrites its record-count line. It stays open
-// after an add, with what was typed, so the user may add again.
+// table it is given (the main window's) and rewrites the record-count line
+// through `showCount`. It stays open after an add, with what was typed, so
+// the user may add again.
 class TForm3 : public FixedDialog {
     Q_OBJECT
 public:
-    explicit TForm3(QWidget* parent = nullptr);
+    // Shows `count` records with the words `suffix` in the count line.
+    using CountLine = std::function<void(int count, const QString& suffix)>;
+
+    TForm3(tarvik::Table& table, CountLine showCount, QWidget* parent = nullptr);
     ~TForm3() override;
 
     QLabel* Label1;
@@ -43,6 +49,9 @@ protected:
 
 private:
     void createControls();
+
+    tarvik::Table& table_;  // Not owned: the table the records go to.
+    CountLine showCount_;
 };
 
 extern TForm3* Form3;

@@ -1,7 +1,5 @@
 #include "forms/Unit5.h"
 
-#include "forms/Unit1.h"
-
 #include "directory/Table.h"
 #include "platform/MessageBoxes.h"
 #include "widgets/Cp1251LineEdit.h"
@@ -67,8 +65,9 @@ QString partialDataFilter(const QString& name, const QString& street, const QStr
 
 }  // namespace
 
-TForm5::TForm5(QWidget* parent)
-    : FixedDialog(parent, QStringLiteral("Form5"), QStringLiteral("Поиск по неполным данным"), {292, 192})
+TForm5::TForm5(tarvik::Table& table, QWidget* parent)
+    : FixedDialog(parent, QStringLiteral("Form5"), QStringLiteral("Поиск по неполным данным"), {292, 192}),
+      table_(table)
 {
     createControls();
 }
@@ -108,11 +107,6 @@ void TForm5::createControls()
     QWidget::setTabOrder(Edit2, Button2);
 }
 
-tarvik::Table* TForm5::table()
-{
-    return Form1 ? Form1->Table1 : nullptr;
-}
-
 // Each opening: centred over the main window, four empty boxes, the name box
 // focused.
 void TForm5::FormActivate()
@@ -146,12 +140,9 @@ void TForm5::Button1Click()
         Edit2->setText(tarvik::upperCased(Edit2->text()));
     const QString text = partialDataFilter(Edit1->text(), Edit2->text(), Edit4->text(), Edit5->text());
 
-    tarvik::Table* t = table();
-    if (!t)
-        return;
-    t->SetFiltered(false);
-    t->SetFilter(text);
-    t->SetFiltered(true);
+    table_.SetFiltered(false);
+    table_.SetFilter(text);
+    table_.SetFiltered(true);
 }
 
 void TForm5::Button2Click()
@@ -163,6 +154,6 @@ void TForm5::Button2Click()
 // or an earlier one that the restore command had turned off.
 void TForm5::FormClose()
 {
-    if (tarvik::Table* t = table(); t && t->Active())
-        t->SetFiltered(true);
+    if (table_.Active())
+        table_.SetFiltered(true);
 }

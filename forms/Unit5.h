@@ -11,13 +11,14 @@ class Cp1251LineEdit;
 class Table;
 }  // namespace tarvik
 
-// The partial-data search "Поиск по неполным данным": narrows the main
-// window's table to the subscribers matching whatever the user knows of the
-// name and the address. The filter stays on after the dialog closes.
+// The partial-data search "Поиск по неполным данным": narrows the table it
+// is given (the main window's) to the subscribers matching whatever the user
+// knows of the name and the address. The filter stays on after the dialog
+// closes.
 class TForm5 : public FixedDialog {
     Q_OBJECT
 public:
-    explicit TForm5(QWidget* parent = nullptr);
+    explicit TForm5(tarvik::Table& table, QWidget* parent = nullptr);
     ~TForm5() override;
 
     QLabel* Label1;
@@ -42,7 +43,8 @@ protected:
 
 private:
     void createControls();
-    static tarvik::Table* table();
+
+    tarvik::Table& table_;  // Not owned: the table the search narrows.
 };
 
 extern TForm5* Form5;

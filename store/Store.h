@@ -8,7 +8,6 @@
 #include <QString>
 #include <cstdint>
 #include <optional>
-#include <utility>
 #include <vector>
 
 namespace tarvik {
@@ -18,6 +17,7 @@ enum class Direction { Forward, Backward };
 // The directory table as stored: index-ordered reads by keyset, seeks, counts
 // and single-record writes. Every failure is a tarvik::Error carrying the
 // store's own message; a write either commits whole or changes nothing.
+// An interface only: each engine holds what it needs.
 class Store {
 public:
     virtual ~Store() = default;
@@ -59,16 +59,12 @@ public:
     // other stored values stay as they are, byte for byte (a value another
     // program stored that no field can hold is not rewritten by an edit that
     // did not touch it).
-    virtual void updateFields(const Record& record, const std::vector<FieldId>& changed)
-    {
-        (void)changed;
-        update(record);
-    }
+    virtual void updateFields(const Record& record, const std::vector<FieldId>& changed) = 0;
     virtual void remove(std::int64_t id) = 0;
 
     // Whether a walk over the whole view is under way: it reads each record
     // once, so the store then keeps little of what it read.
-    virtual void setWalking(bool walking) { (void)walking; }
+    virtual void setWalking(bool walking) = 0;
 
     // Holds one view of the store for a long read such as a copy: from
     // beginSnapshot() until endSnapshot() every read sees the records as they
@@ -85,25 +81,16 @@ public:
     // fraction from 0 to 1; an estimate for a scroll bar, costing a few probes.
     virtual double estimatePosition(Order order, const Record& at, const Condition* filter) = 0;
 
-    // The stored values met by reads since the last call that their fields
-    // cannot hold (the records read show them blank or decoded as far as
-    // they go), in the order met.
-    std::vector<ValueFault> takeValueFaults() { return std::exchange(valueFaults_, {}); }
+    // Where reads report the stored values that their fields cannot hold
+    // (the records read show them blank or decoded as far as they go), each
+    // as it is met; without a sink they are read so and not reported.
+    virtual void setValueFaultSink(ValueFaultSink sink) = 0;
 
     // The record standing at about `fraction` (0 to 1) of `order` among the
     // records passing `filter`, for a dragged scroll bar thumb; an estimate
     // costing a few probes. None: the store cannot tell (the caller then
     // stays at an end).
-    virtual std::optional<Record> recordNear(Order order, double fraction, const Condition* filter)
-    {
-        (void)order;
-        (void)fraction;
-        (void)filter;
-        return std::nullopt;
-    }
-
-protected:
-    std::vector<ValueFault> valueFaults_;
+    virtual std::optional<Record> recordNear(Order order, double fraction, const Condition* filter) = 0;
 };
 
 // Where the database name resolves to: $TARVIK_DB_<NAME> when set,

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <functional>
 
 namespace tarvik {
 
@@ -17,5 +18,8 @@ struct ValueFault {
     FieldId field = FieldId::N;
     QString message;
 };
+
+// Told each value fault as a read meets it.
+using ValueFaultSink = std::function<void(const ValueFault& fault)>;
 
 }  // namespace tarvik

@@ -1,6 +1,7 @@
 #include "store/postgres/PostgresEngine.h"
 
 #include "store/postgres/PgBulkLoad.h"
+#include "store/postgres/PgCheck.h"
 #include "store/postgres/PgConnection.h"
 #include "store/postgres/PostgresStore.h"
 
@@ -27,6 +28,22 @@ public:
     {
         return PgConnection::shownLocation(location);
     }
+
+    CheckReport check(const QString& location, bool repair) override
+    {
+        return checkPostgresStore(location, repair);
+    }
+
+    // The table is made, or refused when it exists, in one transaction.
+    void prepareCreate(const QString& location) override { (void)location; }
+
+    bool mayBeAbsent(const QString& location) override
+    {
+        (void)location;
+        return true;
+    }
+
+    void discardFailedCreate(const QString& location) override { (void)location; }
 };
 
 }  // namespace

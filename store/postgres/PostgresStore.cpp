@@ -172,6 +172,20 @@ bool PostgresStore::passes(std::int64_t id, const Condition& filter)
     return connection_->read(query.sql, query.params).rows() > 0;
 }
 
+// A page comes whole in one answer and the desk keeps none of it; the
+// server's cache is the server's own, so a walk asks nothing different.
+void PostgresStore::setWalking(bool walking)
+{
+    (void)walking;
+}
+
+// Every value the server's columns hold is one its field can hold (see
+// updateFields), so reads never meet a value to report.
+void PostgresStore::setValueFaultSink(ValueFaultSink sink)
+{
+    (void)sink;
+}
+
 void PostgresStore::beginSnapshot()
 {
     connection_->exec(pgSql::beginSnapshot());
@@ -324,6 +338,16 @@ void PostgresStore::update(const Record& record)
     }
     ++ownWrites_;
     keepJustRead(std::move(written.front()));
+}
+
+// The server's columns hold only what the fields hold (32-bit integers,
+// texts), so the record as the edit read it is its stored values: writing
+// every field writes the untouched ones back as they were read (an empty
+// text, read blank, as blank).
+void PostgresStore::updateFields(const Record& record, const std::vector<FieldId>& changed)
+{
+    (void)changed;
+    update(record);
 }
 
 // The version check wrote nothing: the record was deleted or changed since

@@ -51,7 +51,10 @@ public:
     void releaseLock() override;
     std::int64_t insert(const Record& record) override;
     void update(const Record& record) override;
+    void updateFields(const Record& record, const std::vector<FieldId>& changed) override;
     void remove(std::int64_t id) override;
+    void setWalking(bool walking) override;
+    void setValueFaultSink(ValueFaultSink sink) override;
     void beginSnapshot() override;
     void endSnapshot() override;
     std::uint64_t changeCounter() override;

@@ -107,7 +107,7 @@ void read(const SqliteStatement& statement, Record& record, const ReadContext& c
             if (type != StoredType::Integer || value < std::numeric_limits<int>::min() ||
                 value > std::numeric_limits<int>::max()) {
                 *key = integerKey(statement.storedKey(column));
-                context.faults.push_back(numberFault(context.path, record.id, field, *key));
+                context.report(numberFault(context.path, record.id, field, *key));
                 continue;
             }
             *key = StoredKey::integer(value);
@@ -115,7 +115,7 @@ void read(const SqliteStatement& statement, Record& record, const ReadContext& c
         } else if (type != StoredType::Null) {
             QString text;
             if (!decodeText(statement.textView(column), text))
-                context.faults.push_back(textFault(context.path, record.id, field));
+                context.report(textFault(context.path, record.id, field));
             if (!text.isEmpty())
                 record.values[i] = std::move(text);
         }
@@ -126,7 +126,7 @@ void read(const SqliteStatement& statement, Record& record, const ReadContext& c
     record.storedKeys = std::move(stored);
 }
 
-Record read(const SqliteStatement& statement, const QString& path, std::vector<ValueFault>& faults, int first)
+Record read(const SqliteStatement& statement, const QString& path, const ValueFaultSink& faults, int first)
 {
     Record record;
     read(statement, record, ReadContext{path, faults, nullptr}, first);

@@ -20,16 +20,22 @@ inline constexpr int kColumnCount = 1 + kFieldCount + 2;
 // Reads the columns of sqlText::recordColumns() starting at `first`, with the
 // record's stored keys. A value that its field cannot hold never fails the
 // read: a number field shows it blank, a text field decodes what it can, and
-// the fault, naming the store `path`, is added to `faults`.
-Record read(const SqliteStatement& statement, const QString& path, std::vector<ValueFault>& faults, int first = 0);
+// the fault, naming the store `path`, is told to `faults` (when there is one).
+Record read(const SqliteStatement& statement, const QString& path, const ValueFaultSink& faults, int first = 0);
 
 // What reading the records of a page needs: the store's path and faults as
 // above, and the block that the page's stored keys are made in (null: each
 // record's on its own).
 struct ReadContext {
     const QString& path;
-    std::vector<ValueFault>& faults;
+    const ValueFaultSink& faults;
     StoredKeysPage* keys;
+
+    void report(const ValueFault& fault) const
+    {
+        if (faults)
+            faults(fault);
+    }
 };
 // The same into a blank `record`, without moving it afterwards.
 void read(const SqliteStatement& statement, Record& record, const ReadContext& context, int first = 0);

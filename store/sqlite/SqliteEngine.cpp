@@ -1,7 +1,14 @@
 #include "store/sqlite/SqliteEngine.h"
 
+#include "errors/Error.h"
+#include "store/StoreMessages.h"
 #include "store/sqlite/BulkWriter.h"
+#include "store/sqlite/SqliteCheck.h"
 #include "store/sqlite/SqliteStore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 namespace tarvik {
 
@@ -24,6 +31,25 @@ public:
     }
 
     QString shownLocation(const QString& location) const override { return location; }
+
+    CheckReport check(const QString& location, bool repair) override { return checkSqliteStore(location, repair); }
+
+    void prepareCreate(const QString& location) override
+    {
+        if (QFileInfo::exists(location))
+            throw Error(storeMessage::alreadyExists(location));
+        const QString folder = QFileInfo(location).absolutePath();
+        if (!QDir().mkpath(folder))
+            throw Error(QStringLiteral("не удалось создать папку %1").arg(folder));
+    }
+
+    bool mayBeAbsent(const QString& location) override { return !QFileInfo::exists(location); }
+
+    void discardFailedCreate(const QString& location) override
+    {
+        for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+            QFile::remove(location + QLatin1String(suffix));
+    }
 };
 
 }  // namespace

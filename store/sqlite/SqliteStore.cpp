@@ -267,6 +267,11 @@ void SqliteStore::setWalking(bool walking)
     connection_->exec(walking ? sqlText::walkingCache() : sqlText::browsingCache());
 }
 
+void SqliteStore::setValueFaultSink(ValueFaultSink sink)
+{
+    valueFaults_ = std::move(sink);
+}
+
 // A read transaction in WAL mode keeps the file as it stood at its first
 // read; writers append to the log meanwhile and never wait for it.
 void SqliteStore::beginSnapshot()

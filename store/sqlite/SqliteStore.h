@@ -60,6 +60,7 @@ public:
     void updateFields(const Record& record, const std::vector<FieldId>& changed) override;
     void remove(std::int64_t id) override;
     void setWalking(bool walking) override;
+    void setValueFaultSink(ValueFaultSink sink) override;
     void beginSnapshot() override;
     void endSnapshot() override;
     std::uint64_t changeCounter() override;
@@ -159,6 +160,7 @@ private:
     bool keepsCount_ = false;  // the file keeps its record count (PhonesCount)
     sqlText::WalkBudget walkBudget_;  // of the tested walk under way
     std::uint64_t ownWrites_ = 0;
+    ValueFaultSink valueFaults_;  // told the values that reads find their fields cannot hold
     std::vector<std::unique_ptr<FilterPlan>> plans_;  // most recent first
     std::unique_ptr<OrderedKeys> sample_;
     double tableRows_ = 0;

@@ -2,6 +2,7 @@
 // is still read, in its place, in every order; the table says once which
 // record and field hold what; an edit writes back only what it changed.
 #include "TableTestSupport.h"
+#include "store/open/OpenStore.h"
 
 #include "store/sqlite/SqliteConnection.h"
 
@@ -13,12 +14,6 @@ namespace {
 
 class BadStoredValues : public TableFixture {
 protected:
-    void SetUp() override
-    {
-        Table::SetValueFaultReporter([this](const QString& message) { reported << message; });
-    }
-    void TearDown() override { Table::SetValueFaultReporter({}); }
-
     // Twelve plain records, then `damage` done to the file by another program.
     void openDamaged(const QString& damage, int windowRows)
     {
@@ -26,7 +21,8 @@ protected:
         temp = std::make_unique<TempStore>();
         temp->createWith(numbered(12));
         temp->damage(damage);
-        table = std::make_unique<Table>();
+        table = std::make_unique<Table>(openStore);
+        table->SetValueFaultReporter([this](const QString& message) { reported << message; });
         table->SetWindowSize(windowRows);
         table->SetDatabasePath(temp->path());
         table->Open();
@@ -103,6 +99,31 @@ TEST_F(BadStoredValues, EveryRecordIsReadInItsPlaceInEveryOrderAndTheFaultIsTold
             EXPECT_TRUE(reported[0].contains(QString::fromUtf8(c.told))) << reported[0].toStdString();
         }
     }
+}
+
+// Each table tells its own owner: other tables over the same damaged file
+// tell the first one's reporter nothing, whether they have a reporter of
+// their own or not.
+TEST_F(BadStoredValues, EachTableTellsOnlyItsOwnReporter)
+{
+    openDamaged(QStringLiteral("UPDATE Phones SET NT = 'abc' WHERE id = 1"), 5);
+    ASSERT_EQ(reported.size(), 1);
+    reported.clear();
+
+    Table quiet(openStore, QStringLiteral("Table2"));
+    quiet.SetDatabasePath(temp->path());
+    quiet.Open();
+    quiet.GotoBookmark(Bookmark{1});
+    EXPECT_TRUE((*quiet.CurrentRecord())[FieldId::NT].isNull());
+
+    QStringList toldToOwn;
+    Table own(openStore, QStringLiteral("Table3"));
+    own.SetValueFaultReporter([&toldToOwn](const QString& message) { toldToOwn << message; });
+    own.SetDatabasePath(temp->path());
+    own.Open();
+    own.GotoBookmark(Bookmark{1});
+    EXPECT_EQ(toldToOwn.size(), 1);
+    EXPECT_EQ(reported, QStringList());
 }
 
 TEST_F(BadStoredValues, AnEditWritesOnlyWhatItChangedAndLeavesTheRestByteForByte)

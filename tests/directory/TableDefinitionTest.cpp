@@ -1,6 +1,7 @@
 // The table as defined and opened: fields, opening, closing, counting, and
 // the operations a closed table refuses.
 #include "TableTestSupport.h"
+#include "store/open/OpenStore.h"
 
 #include <QDir>
 #include <QFile>
@@ -33,7 +34,7 @@ TEST(TableFields, EightFieldsInTheTableOrderWithTheirAttributes)
         {"Comment", FieldId::Comment, T::Memo, 0, QString(), 12, false, Qt::AlignLeft},
         {"Ndd", FieldId::Ndd, T::String, 2, QString(), 4, false, Qt::AlignLeft},
     };
-    Table table;
+    Table table(openStore);
     ASSERT_EQ(table.FieldCount(), 8);
     for (int i = 0; i < 8; ++i) {
         const Field& f = table.Fields(i);
@@ -54,7 +55,7 @@ TEST(TableFields, EightFieldsInTheTableOrderWithTheirAttributes)
 
 TEST(TableFields, NamesAreFoundWhateverTheirLetterCase)
 {
-    Table table;
+    Table table(openStore);
     EXPECT_EQ(table.FindField(QStringLiteral("fio"))->id, FieldId::FIO);
     EXPECT_EQ(table.FieldByName(QStringLiteral("nDo")).id, FieldId::Ndo);
     EXPECT_EQ(table.FindField(QStringLiteral("Phone")), nullptr);
@@ -64,7 +65,7 @@ TEST(TableFields, NamesAreFoundWhateverTheirLetterCase)
 
 TEST(TableFields, AMovedColumnMovesItsFieldInTheFieldOrder)
 {
-    Table table;
+    Table table(openStore);
     table.MoveField(3, 1);  // "Адрес" before "Телефон"
     EXPECT_EQ(table.Fields(1).id, FieldId::Ul);
     EXPECT_EQ(table.Fields(2).id, FieldId::NT);
@@ -73,7 +74,7 @@ TEST(TableFields, AMovedColumnMovesItsFieldInTheFieldOrder)
 
 TEST(TableDefinition, NamesTheDatabaseAndTheTable)
 {
-    Table table;
+    Table table(openStore);
     EXPECT_EQ(table.Name(), QStringLiteral("Table1"));
     EXPECT_EQ(table.DatabaseName(), QStringLiteral("phones"));
     EXPECT_EQ(table.TableName(), QStringLiteral("Phones"));
@@ -122,17 +123,44 @@ TEST_F(TableOpening, ResolvesTheDatabaseNameWhenNoPathIsGiven)
     temp = std::make_unique<TempStore>();
     temp->createWith(numbered(2));
     qputenv("TARVIK_DB_TABLETESTDB", temp->path().toUtf8());
-    Table named;
+    Table named(openStore);
     named.SetDatabaseName(QStringLiteral("tabletestdb"));
     named.Open();
     qunsetenv("TARVIK_DB_TABLETESTDB");
     EXPECT_EQ(named.RecordCount(), 2);
 }
 
+// The table knows no engine: it opens whatever its maker's opener gives for
+// the location it resolved, once, and only when it is opened.
+TEST_F(TableOpening, OpensTheLocationThroughTheOpenerItWasGiven)
+{
+    temp = std::make_unique<TempStore>();
+    temp->createWith(numbered(3));
+    QStringList asked;
+    const Table::StoreOpener opener = [&asked](const QString& location) {
+        asked << location;
+        return openStore(location);
+    };
+    table = std::make_unique<Table>(opener);
+    table->SetDatabasePath(temp->path());
+    EXPECT_EQ(asked, QStringList());
+    table->Open();
+    table->Open();  // already open: nothing asked
+    EXPECT_EQ(asked, QStringList{temp->path()});
+    EXPECT_EQ(table->RecordCount(), 3);
+
+    qputenv("TARVIK_DB_OPENERTESTDB", temp->path().toUtf8());
+    Table named(opener);
+    named.SetDatabaseName(QStringLiteral("openertestdb"));
+    named.Open();
+    qunsetenv("TARVIK_DB_OPENERTESTDB");
+    EXPECT_EQ(asked, (QStringList{temp->path(), temp->path()}));
+}
+
 TEST(TableOpeningFailure, AMissingStoreFailsWithTheStoresOwnErrorAndStaysClosed)
 {
     QTemporaryDir dir;
-    Table table;
+    Table table(openStore);
     table.SetDatabasePath(dir.filePath(QStringLiteral("absent.sqlite")));
     const QString message = failureOf([&] { table.Open(); });
     EXPECT_FALSE(message.isEmpty());
@@ -158,7 +186,7 @@ TEST_F(TableOpening, ClosingAndReopeningStartsAgainAtTheFirstRecord)
 
 TEST(TableClosed, EveryOperationOnAClosedTableIsRefusedByName)
 {
-    Table table;
+    Table table(openStore);
     const std::vector<std::pair<const char*, std::function<void()>>> operations = {
         {"First", [&] { table.First(); }},
         {"Last", [&] { table.Last(); }},

@@ -1,6 +1,7 @@
 // Editing: the pending change, its conversions and messages, when it is
 // written and when it is dropped, and what bound views hear.
 #include "TableTestSupport.h"
+#include "store/open/OpenStore.h"
 
 #include "store/sqlite/SqliteStore.h"
 
@@ -387,7 +388,7 @@ TEST_F(TableEditing, AReadOnlyStoreRefusesChangesByName)
         SCOPED_TRACE(stored);
         temp = std::make_unique<TempStore>();
         temp->createWith(numbered(stored));
-        table = std::make_unique<Table>();
+        table = std::make_unique<Table>(openStore);
         table->OpenOn(std::make_unique<SqliteStore>(temp->path(), SqliteStore::Access::ReadOnly));
         for (auto op : std::vector<std::function<void()>>{[&] { table->Edit(); }, [&] { table->Insert(); }}) {
             EXPECT_EQ(failureOf(op), QStringLiteral("Table1: Cannot modify a read-only dataset"));

@@ -1,5 +1,6 @@
 // Orders, Locate and filters of the view.
 #include "TableTestSupport.h"
+#include "store/open/OpenStore.h"
 
 #include <functional>
 
@@ -70,7 +71,7 @@ TEST_F(TableOrders, TheCurrentRecordStaysCurrentOnItsRowWhenTheOrderChanges)
     openWith(varied(60), 7);
     RecordingListener listener;
     table->AddListener(&listener);
-    Table walker(QStringLiteral("Table2"));
+    Table walker(openStore, QStringLiteral("Table2"));
     walker.SetDatabasePath(temp->path());
     walker.Open();
     for (const QString& fields : {QStringLiteral("FIO"), QStringLiteral("NT"), QStringLiteral("Ul;Ndo;Nko")}) {

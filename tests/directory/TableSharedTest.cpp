@@ -4,6 +4,7 @@
 // is refused to the other with a clear message, on a file as on a server.
 #include "TableTestSupport.h"
 #include "support/EngineStore.h"
+#include "store/open/OpenStore.h"
 
 #include <QElapsedTimer>
 #include <QThread>
@@ -20,8 +21,8 @@ TEST_P(TableShared, ADeskSeesAnotherDesksPostAndKeepsItsCurrentRecord)
     SKIP_WITHOUT_SERVER(GetParam());
     storetest::EngineStore temp(GetParam());
     temp.createWith(numbered(30));
-    Table first;
-    Table second;
+    Table first(openStore);
+    Table second(openStore);
     for (Table* table : {&first, &second}) {
         table->SetDatabasePath(temp.location());
         table->SetWindowSize(10);
@@ -55,8 +56,8 @@ TEST_P(TableShared, ARecordBeingChangedAtAnotherDeskIsRefusedAndTheViewStaysUsab
     SKIP_WITHOUT_SERVER(GetParam());
     storetest::EngineStore temp(GetParam());
     temp.createWith(numbered(5));
-    Table first;
-    Table second;
+    Table first(openStore);
+    Table second(openStore);
     for (Table* table : {&first, &second}) {
         table->SetDatabasePath(temp.location());
         table->Open();

@@ -4,6 +4,7 @@
 // table opened on it, a listener that records what it hears, and reads of
 // the stored records that bypass the table.
 #include "directory/Table.h"
+#include "store/open/OpenStore.h"
 #include "errors/Error.h"
 #include "store/Store.h"
 #include "support/TempStore.h"
@@ -80,7 +81,7 @@ protected:
         table.reset();
         temp = std::make_unique<TempStore>();
         temp->createWith(rows);
-        table = std::make_unique<Table>();
+        table = std::make_unique<Table>(openStore);
         table->SetWindowSize(windowRows);
         table->SetDatabasePath(temp->path());
         table->Open();

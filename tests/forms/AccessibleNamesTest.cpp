@@ -126,19 +126,19 @@ TEST_F(AccessibleNamesTest, EveryControlOfEveryOtherWindowHasARoleAndAName)
     showWindow();
     struct Window {
         const char* what;
-        std::function<QWidget*(QWidget* owner)> make;
+        std::function<QWidget*(TForm1* owner)> make;
     };
     const std::vector<Window> windows = {
-        {"edit dialog", [](QWidget* owner) { return new TForm2(owner); }},
-        {"add dialog", [](QWidget* owner) { return new TForm3(owner); }},
-        {"author screen", [](QWidget* owner) { return new TForm4(owner); }},
-        {"partial-data search", [](QWidget* owner) { return new TForm5(owner); }},
-        {"splash", [](QWidget*) { return new TForm6(); }},
-        {"splash replay", [](QWidget* owner) { return new TForm7(owner); }},
-        {"About screen", [](QWidget* owner) { return new TForm8(owner); }},
-        {"licence", [](QWidget* owner) { return new TForm9(owner); }},
-        {"clipboard export", [](QWidget* owner) { return new TForm10(owner); }},
-        {"calendar", [](QWidget* owner) { return new TForm11(owner); }},
+        {"edit dialog", [](TForm1* owner) { return new TForm2(*owner->Table1, owner); }},
+        {"add dialog", [](TForm1* owner) { return new TForm3(*owner->Table1, {}, owner); }},
+        {"author screen", [](TForm1* owner) { return new TForm4(owner); }},
+        {"partial-data search", [](TForm1* owner) { return new TForm5(*owner->Table1, owner); }},
+        {"splash", [](TForm1*) { return new TForm6(); }},
+        {"splash replay", [](TForm1* owner) { return new TForm7(owner); }},
+        {"About screen", [](TForm1* owner) { return new TForm8(owner); }},
+        {"licence", [](TForm1* owner) { return new TForm9(owner); }},
+        {"clipboard export", [](TForm1* owner) { return new TForm10(*owner->DBGrid1, owner); }},
+        {"calendar", [](TForm1* owner) { return new TForm11(owner); }},
     };
     for (const Window& w : windows) {
         SCOPED_TRACE(w.what);
@@ -153,9 +153,9 @@ TEST_F(AccessibleNamesTest, EveryControlOfEveryOtherWindowHasARoleAndAName)
 TEST_F(AccessibleNamesTest, DialogBoxesAreNamedByTheirLabels)
 {
     openTown();
-    TForm2 edit(form.get());
-    TForm3 add(form.get());
-    TForm5 search(form.get());
+    TForm2 edit(*form->Table1, form.get());
+    TForm3 add(*form->Table1, {}, form.get());
+    TForm5 search(*form->Table1, form.get());
     const std::vector<std::pair<QObject*, QString>> names = {
         {edit.DBEdit2, QStringLiteral("Фамилия\\Организация")},
         {edit.DBEdit1, QStringLiteral("№ телефона")},

@@ -7,6 +7,7 @@
 #include "platform/QtPrinting.h"
 #include "support/ControlCharacters.h"
 #include "tests/forms/MainWindowFixture.h"
+#include "widgets/BoundTable.h"
 #include "widgets/Cp1251LineEdit.h"
 
 #include <QGroupBox>
@@ -29,7 +30,10 @@ protected:
         openWith(records);
         form->setGeometry(120, 90, 690, 413);
         showWindow();
-        dialog = new TForm3(form.get());  // Owned by the main window.
+        // Owned by the main window, and rewriting its count line.
+        dialog = new TForm3(
+            *form->Table1, [this](int count, const QString& suffix) { form->ShowCountLine(count, suffix); },
+            form.get());
         dialog->show();
     }
 
@@ -436,6 +440,22 @@ TEST_F(AddDialogTest, BoxesRefuseControlCharacters)
         SCOPED_TRACE(box->objectName().toStdString());
         expectControlCharactersRefused(box);
     }
+}
+
+// The dialog adds to the table it is given and tells the new count through
+// the line it is given, with no main window at all.
+TEST(AddDialogOnAGivenTable, AddsThereAndTellsTheCountLine)
+{
+    testing::BoundTable bound(testing::numberedSubscribers(3));
+    std::vector<std::pair<int, QString>> told;
+    TForm3 dialog(*bound.table, [&told](int count, const QString& suffix) { told.emplace_back(count, suffix); });
+    dialog.show();
+    dialog.Edit1->setText(QStringLiteral("сидоров"));
+    dialog.Edit2->setText(QStringLiteral("77"));
+    dialog.Button1->click();
+    EXPECT_EQ(bound.storedCount(), 4);
+    EXPECT_EQ(bound.table->FieldValues(QStringLiteral("FIO")), QVariant(QStringLiteral("СИДОРОВ")));
+    EXPECT_EQ(told, (std::vector<std::pair<int, QString>>{{4, QStringLiteral("  записей")}}));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // What every opening of the add dialog and of the partial-data search does:
 // the boxes left filled by the last use are empty again, the name box has the
 // focus, and the dialog stands centred over the main window wherever it is.
+#include "forms/OtherWindows.h"
 #include "forms/Unit3.h"
 #include "forms/Unit5.h"
 #include "tests/forms/MainWindowFixture.h"
@@ -28,13 +29,13 @@ struct DialogCase {
 const DialogCase dialogCases[] = {
     {"add dialog closed by its button",
      [](TForm1* main) {
-         auto* add = new TForm3(main);  // Owned by the main window.
+         auto* add = addDialogOver(main);  // Owned by the main window.
          return OpenedDialog{add, {add->Edit1, add->Edit2, add->Edit3, add->Edit4, add->Edit5},
                              [add] { add->Button2->click(); }};
      }},
     {"partial-data search closed by its window",
      [](TForm1* main) {
-         auto* search = new TForm5(main);  // Owned by the main window.
+         auto* search = searchDialogOver(main);  // Owned by the main window.
          return OpenedDialog{search, {search->Edit1, search->Edit2, search->Edit4, search->Edit5},
                              [search] { search->close(); }};
      }},

@@ -38,13 +38,12 @@ protected:
                       TempStore::row(3, QStringLiteral("ПЕТРОВ"), 1003, 2, 9, QStringLiteral("ЛЕНИНА"))}};
     Table& table = *bound.table;
     QWidget mainWindow;
-    TForm2* dialog = new TForm2(&mainWindow);
+    TForm2* dialog = new TForm2(table, &mainWindow);
 
     void SetUp() override
     {
         mainWindow.setGeometry(100, 80, 690, 413);
         mainWindow.show();
-        dialog->bind(&table);
     }
     void TearDown() override { table.Close(); }
 
@@ -223,8 +222,7 @@ TEST(EditDialogOnAnEmptyDirectory, UpdateAndTypingBeepAndBeginNoRecord)
     setBeepListener([&beeps] { ++beeps; });
     const auto quiet = qScopeGuard([] { setBeepListener({}); });
     BoundTable bound({});
-    TForm2 dialog;
-    dialog.bind(bound.table.get());
+    TForm2 dialog(*bound.table);
     dialog.show();
     typeText(dialog.DBEdit2, QStringLiteral("ИВАНОВ"));
     typeText(dialog.DBEdit1, QStringLiteral("12"));

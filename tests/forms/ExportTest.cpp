@@ -94,7 +94,7 @@ protected:
         openWith(records);
         form->setGeometry(120, 90, 690, 413);
         showWindow();
-        dialog = new TForm10(form.get());  // Owned by the main window.
+        dialog = new TForm10(*form->DBGrid1, form.get());  // Owned by the main window.
         dialog->show();
         QApplication::processEvents();
     }

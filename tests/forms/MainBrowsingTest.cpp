@@ -1,6 +1,7 @@
 // Browsing from the main window: first and last, the sort orders, refresh
 // and restore, and closing the window.
 #include "tests/forms/MainWindowFixture.h"
+#include "store/open/OpenStore.h"
 
 #include <QAction>
 #include <QLabel>
@@ -87,7 +88,7 @@ struct StoredState {
 
 StoredState storedState()
 {
-    Table check;
+    Table check(openStore);
     check.SetDatabaseName(QStringLiteral("phones"));
     check.SetTableName(QStringLiteral("Phones"));
     check.Open();

@@ -25,7 +25,7 @@ protected:
         openWith(records);
         form->setGeometry(120, 90, 690, 413);
         showWindow();
-        dialog = new TForm5(form.get());  // Owned by the main window.
+        dialog = new TForm5(*form->Table1, form.get());  // Owned by the main window.
         dialog->show();
     }
 

@@ -14,6 +14,7 @@
 #include "forms/Unit8.h"
 #include "forms/Unit9.h"
 #include "directory/Table.h"
+#include "store/open/OpenStore.h"
 #include "platform/KeyboardLayouts.h"
 #include "platform/MessageBoxes.h"
 #include "errors/Error.h"
@@ -294,7 +295,7 @@ TEST_F(StartupTest, WithoutADirectoryTheApplicationErrorEndsItWithOne)
     store.setAsPhones();  // names a file that does not exist
     QString storeMessage;
     try {
-        Table probe;
+        Table probe(openStore);
         probe.SetDatabaseName(QStringLiteral("phones"));
         probe.SetTableName(QStringLiteral("Phones"));
         probe.Open();

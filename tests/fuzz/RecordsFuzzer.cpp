@@ -8,6 +8,7 @@
 #include "directory/FieldDefinitions.h"
 #include "directory/FilterCompiler.h"
 #include "directory/Table.h"
+#include "store/open/OpenStore.h"
 #include "errors/Error.h"
 #include "store/sqlite/SqlText.h"
 #include "store/sqlite/SqliteConnection.h"
@@ -338,7 +339,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int windowRows = input.ConsumeIntegralInRange(1, 20);
     const std::optional<std::pair<QString, Condition>> filter = anyFilter(input);
     try {
-        Table table;
+        Table table(openStore);
         table.SetDatabasePath(path);
         table.SetWindowSize(windowRows);
         table.Open();

@@ -6,6 +6,7 @@
 #include "directory/Table.h"
 #include "forms/Unit1.h"
 #include "forms/Unit10.h"
+#include "forms/OtherWindows.h"
 #include "forms/Unit3.h"
 #include "forms/Unit5.h"
 #include "platform/KeyboardLayouts.h"
@@ -29,7 +30,7 @@ void dialogs(const QDir& folder)
     main->show();
     settle(300);
 
-    auto* add = new TForm3(main.get());
+    auto* add = addDialogOver(main.get());
     add->open();
     add->Edit1->setText(QStringLiteral("СИДОРОВА А П"));
     add->Edit2->setText(QStringLiteral("2345"));
@@ -39,7 +40,7 @@ void dialogs(const QDir& folder)
     saveWithDesktop(*add, folder, QStringLiteral("form3-add"));
     add->close();
 
-    auto* search = new TForm5(main.get());
+    auto* search = searchDialogOver(main.get());
     search->open();
     search->Edit1->setText(QStringLiteral("ИВ"));
     search->Edit2->setText(QStringLiteral("ЛЕН"));
@@ -47,7 +48,7 @@ void dialogs(const QDir& folder)
     saveWithDesktop(*search, folder, QStringLiteral("form5-partial-search"));
     search->close();
 
-    auto* exporter = new TForm10(main.get());
+    auto* exporter = exportDialogOver(main.get());
     exporter->open();
     exporter->pb->setRange(0, 100);
     exporter->pb->setValue(40);  // as it looks part-way through

@@ -2,6 +2,7 @@
 #include "shots/Shots.h"
 
 #include "directory/Table.h"
+#include "store/open/OpenStore.h"
 #include "forms/Unit2.h"
 #include "support/TempStore.h"
 #include "widgets/DBGrid.h"
@@ -32,7 +33,7 @@ void gridAndEditDialog(const QDir& folder)
 {
     TempStore store;
     store.createWith(town());
-    Table table;
+    Table table(openStore);
     table.SetDatabasePath(store.path());
     table.Open();
     DataSource source;
@@ -49,8 +50,7 @@ void gridAndEditDialog(const QDir& folder)
     settle(400);
     save(grid, folder, QStringLiteral("grid"));
 
-    TForm2 dialog(&window);
-    dialog.bind(&table);
+    TForm2 dialog(table, &window);
     dialog.show();
     settle(400);
     save(dialog, folder, QStringLiteral("edit-dialog"));

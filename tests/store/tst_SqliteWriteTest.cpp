@@ -27,6 +27,8 @@ TEST(SqliteWrite, ValuesNoFieldCanHoldAreReportedNotMangled)
                       TempStore::row(2, QStringLiteral("ПЕТРОВ П.П."), 102, 2, 2, QStringLiteral("ЛЕНИНА")),
                       TempStore::row(3, QStringLiteral("СИДОРОВ С.С."), 103, 3, 3, QStringLiteral("ЛЕСНАЯ"))});
     const auto store = temp.open();
+    std::vector<ValueFault> faults;
+    store->setValueFaultSink([&faults](const ValueFault& fault) { faults.push_back(fault); });
     {
         SqliteConnection raw(temp.path(), SQLITE_OPEN_READWRITE);
         raw.exec(QStringLiteral("UPDATE Phones SET NT = 5000000000 WHERE id = 2; UPDATE Phones SET Ndo = 'пять' WHERE id = 3"));
@@ -38,7 +40,6 @@ TEST(SqliteWrite, ValuesNoFieldCanHoldAreReportedNotMangled)
     ASSERT_TRUE(two && three);
     EXPECT_TRUE((*two)[FieldId::NT].isNull());
     EXPECT_TRUE((*three)[FieldId::Ndo].isNull());
-    const std::vector<ValueFault> faults = store->takeValueFaults();
     ASSERT_EQ(faults.size(), 2u);
     EXPECT_EQ(faults[0].message,
               QStringLiteral("В справочнике %1 запись id=2 хранит в поле NT значение 5000000000, которое поле не может "
@@ -47,7 +48,6 @@ TEST(SqliteWrite, ValuesNoFieldCanHoldAreReportedNotMangled)
     EXPECT_EQ(faults[1].id, 3);
     EXPECT_EQ(faults[1].field, FieldId::Ndo);
     EXPECT_TRUE(faults[1].message.contains(QStringLiteral("значение 'пять',")));
-    EXPECT_TRUE(store->takeValueFaults().empty());
 }
 
 TEST(BulkWriter, LoadsAllOrNothing)

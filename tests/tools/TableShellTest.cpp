@@ -3,6 +3,7 @@
 #include "support/TempStore.h"
 #include "tools/QtPrinting.h"
 #include "tools/phonesdb/TableShell.h"
+#include "store/open/OpenStore.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -14,7 +15,7 @@ namespace {
 
 QString runScript(const QString& storePath, QString script)
 {
-    Table table;
+    Table table(openStore);
     table.SetDatabasePath(storePath);
     QString output;
     QTextStream out(&output);

@@ -4,6 +4,7 @@
 // in a temporary SQLite store with `Table1` open on it, a data source bound
 // to it, answers for the message boxes, and plain key and mouse events.
 #include "directory/Table.h"
+#include "store/open/OpenStore.h"
 #include "platform/MessageBoxes.h"
 #include "errors/Error.h"
 #include "store/Store.h"
@@ -43,7 +44,7 @@ public:
             temp.createEmpty();
         else
             temp.createWith(rows);
-        table = std::make_unique<Table>();
+        table = std::make_unique<Table>(openStore);
         table->SetDatabasePath(temp.path());
         table->Open();
         source.SetDataSet(table.get());

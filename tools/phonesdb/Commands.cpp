@@ -34,7 +34,7 @@ QString databasePath(const Invocation& invocation)
 
 int runShell(const QString& path)
 {
-    Table table;
+    Table table(openStore);
     table.SetDatabasePath(path);
     QTextStream out(stdout);
     WaitingInput input(STDIN_FILENO, [&out] { out.flush(); });

@@ -4,15 +4,12 @@
 #include "store/open/OpenStore.h"
 #include "store/Store.h"
 #include "store/StoreMessages.h"
-#include "store/StoreName.h"
 #include "tools/phonesdb/Csv.h"
 #include "tools/phonesdb/DirectoryCsv.h"
 #include "tools/phonesdb/Progress.h"
 #include "tools/phonesdb/SampleTown.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QHash>
 #include <QIODevice>
 #include <optional>
@@ -21,21 +18,6 @@ namespace tarvik::phonesdb {
 namespace {
 
 constexpr int kExportPage = 2000;
-
-void refuseExisting(const QString& path)
-{
-    if (QFileInfo::exists(path))
-        throw Error(storeMessage::alreadyExists(path));
-    const QString folder = QFileInfo(path).absolutePath();
-    if (!QDir().mkpath(folder))
-        throw Error(QStringLiteral("не удалось создать папку %1").arg(folder));
-}
-
-void removeStoreFiles(const QString& path)
-{
-    for (const char* suffix : {"", "-wal", "-shm", "-journal"})
-        QFile::remove(path + QLatin1String(suffix));
-}
 
 // The bytes of a file: mapped when it can be, read whole otherwise.
 class FileBytes {
@@ -127,7 +109,6 @@ void refuseStoredNumbers(Store& store, const QHash<int, std::int64_t>& lineOfNum
                 if (!record[FieldId::N].isNull())
                     note(record[FieldId::N].toInt());
             }
-            store.takeValueFaults();  // a number that reads blank is no number of the file
             const Record last = page.back();
             page = store.read(Order::Primary, &last, Direction::Forward, nullptr, kExportPage);
         }
@@ -140,18 +121,15 @@ void refuseStoredNumbers(Store& store, const QHash<int, std::int64_t>& lineOfNum
 
 void createStore(const QString& path)
 {
-    if (!namesServerStore(path))
-        refuseExisting(path);
-    tarvik::createStore(path);
+    Engine& engine = engineFor(path);
+    engine.prepareCreate(path);
+    engine.create(path);
 }
 
 void writeSampleStore(const QString& path, std::int64_t count, std::uint64_t seed)
 {
-    // A server makes the table inside the load's transaction, so a failed
-    // load leaves nothing behind there either.
-    const bool file = !namesServerStore(path);
-    if (file)
-        refuseExisting(path);
+    Engine& engine = engineFor(path);
+    engine.prepareCreate(path);
     try {
         const std::unique_ptr<BulkLoad> load = openBulkLoad(path, true);
         SampleTown town(seed);
@@ -163,8 +141,7 @@ void writeSampleStore(const QString& path, std::int64_t count, std::uint64_t see
         progress.stage(QStringLiteral("строятся индексы"));
         load->finish();
     } catch (...) {
-        if (file)
-            removeStoreFiles(path);
+        engine.discardFailedCreate(path);
         throw;
     }
 }
@@ -173,9 +150,8 @@ namespace {
 
 // A copy keeps every value, so a stored value that no field can hold (read
 // blank or decoded as far as it goes) stops it rather than being lost.
-void refuseValuesNotKept(Store& source, const QString& to)
+void refuseValuesNotKept(const std::vector<ValueFault>& faults, const QString& to)
 {
-    const std::vector<ValueFault> faults = source.takeValueFaults();
     if (faults.empty())
         return;
     throw Error(QStringLiteral("Копирование не выполнено, справочник %1 не изменён: %2. Исправьте такие значения "
@@ -188,19 +164,19 @@ void refuseValuesNotKept(Store& source, const QString& to)
 std::int64_t copyStore(const QString& from, const QString& to, const std::function<void(std::int64_t)>& afterPage)
 {
     const std::unique_ptr<Store> source = openStore(from);
+    std::vector<ValueFault> faults;
+    source->setValueFaultSink([&faults](const ValueFault& fault) { faults.push_back(fault); });
+    Engine& target = engineFor(to);
     std::optional<std::int64_t> held;
     try {
         held = openStore(to)->count();
     } catch (const Error&) {
         // A missing file, or a server without the table, is made by the copy.
-        if (!namesServerStore(to) && QFileInfo::exists(to))
+        if (!target.mayBeAbsent(to))
             throw;
     }
     if (held && *held != 0)
         throw Error(QStringLiteral("В справочнике %1 уже есть записи; копирование не выполнено").arg(shownLocation(to)));
-    // A server makes the table inside the load's transaction; a file the
-    // copy made goes with a failed copy.
-    const bool madeFile = !held && !namesServerStore(to);
     try {
         // The copy is the source as it stood when the copy began, read in one
         // snapshot while desks go on writing to it.
@@ -209,7 +185,7 @@ std::int64_t copyStore(const QString& from, const QString& to, const std::functi
         const std::unique_ptr<BulkLoad> load = openBulkLoad(to, !held);
         std::vector<Record> page = source->read(Order::Primary, nullptr, Direction::Forward, nullptr, kExportPage);
         while (!page.empty()) {
-            refuseValuesNotKept(*source, to);
+            refuseValuesNotKept(faults, to);
             for (const Record& record : page)
                 load->add(record);
             progress.advance(load->added());
@@ -223,8 +199,9 @@ std::int64_t copyStore(const QString& from, const QString& to, const std::functi
         load->finish();
         return load->added();
     } catch (...) {
-        if (madeFile)
-            removeStoreFiles(to);
+        // A store the copy made goes with a failed copy.
+        if (!held)
+            target.discardFailedCreate(to);
         throw;
     }
 }
@@ -260,6 +237,7 @@ std::int64_t exportCsv(const QString& path, Encoding encoding, QIODevice& out, s
 {
     std::int64_t faults = 0;
     const std::unique_ptr<Store> store = openStore(path);
+    store->setValueFaultSink([&faults](const ValueFault&) { ++faults; });
     auto write = [&out](const QByteArray& bytes) {
         if (out.write(bytes) != bytes.size())
             throw Error(QStringLiteral("не удалось записать вывод: %1").arg(out.errorString()));
@@ -274,7 +252,6 @@ std::int64_t exportCsv(const QString& path, Encoding encoding, QIODevice& out, s
             chunk += csvLine(record, encoding);
         write(chunk);
         written += static_cast<std::int64_t>(page.size());
-        faults += static_cast<std::int64_t>(store->takeValueFaults().size());
         progress.advance(written);
         const Record last = page.back();
         page = store->read(Order::Primary, &last, Direction::Forward, nullptr, kExportPage);

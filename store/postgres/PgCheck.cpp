@@ -1,4 +1,5 @@
-#include "tools/phonesdb/ServerCheck.h"
+// `phonesdb check` of a server directory.
+#include "store/postgres/PgCheck.h"
 
 #include "errors/Error.h"
 #include "store/OrderKeys.h"
@@ -11,17 +12,10 @@
 #include <utility>
 #include <vector>
 
-namespace tarvik::phonesdb {
+namespace tarvik {
 namespace {
 
 constexpr int kPage = 10000;
-constexpr std::size_t kShownExamples = 5;
-
-void fault(CheckReport& report, const QString& line)
-{
-    report.lines << line;
-    ++report.faults;
-}
 
 void checkValues(PgConnection& connection, CheckReport& report)
 {
@@ -34,7 +28,7 @@ void checkValues(PgConnection& connection, CheckReport& report)
         const PgResult wide = connection.run(
 pgSql::countWiderThan(QLatin1String(rule.column)), {rule.width});
         if (wide.int64(0, 0) > 0) {
-            fault(report, QStringLiteral("значения: поле %1 длиннее %2 знаков; записей: %3")
+            report.fault(QStringLiteral("значения: поле %1 длиннее %2 знаков; записей: %3")
                               .arg(QLatin1String(rule.column))
                               .arg(rule.width)
                               .arg(wide.int64(0, 0)));
@@ -106,7 +100,7 @@ void checkControlTexts(PgConnection& connection, const std::vector<ControlText>&
                                  .arg(text.id)
                                  .arg(text.column, escapedText(text.text.left(40)), escapedText(QString(control)));
         if (!repair) {
-            fault(report, line);
+            report.fault(line);
             continue;
         }
         report.lines << line;
@@ -135,7 +129,7 @@ void checkKeysTrigger(PgConnection& connection, CheckReport& report, bool repair
 
 }  // namespace
 
-CheckReport checkServerStore(const QString& conninfo, bool repair)
+CheckReport checkPostgresStore(const QString& conninfo, bool repair)
 {
     PgConnection connection(conninfo);
     connection.exec(pgSql::noStatementTimeout());
@@ -145,7 +139,7 @@ CheckReport checkServerStore(const QString& conninfo, bool repair)
         pgSchema::check(connection);
         report.lines << QStringLiteral("структура: таблица Phones, 11 столбцов, индексы iPrimary, iPhone, iName, iAddr, iHouse, iFlat — в порядке");
     } catch (const Error& error) {
-        fault(report, QStringLiteral("структура: ") + error.message());
+        report.fault(QStringLiteral("структура: ") + error.message());
         return report;
     }
     PgTransaction transaction(connection);
@@ -158,7 +152,7 @@ CheckReport checkServerStore(const QString& conninfo, bool repair)
             connection.run(pgSql::setKeptCount(), {qint64(stored)});
             report.lines << found << QStringLiteral("  счёт исправлен");
         } else {
-            fault(report, found);
+            report.fault(found);
         }
     }
     checkValues(connection, report);
@@ -166,26 +160,15 @@ CheckReport checkServerStore(const QString& conninfo, bool repair)
     checkControlTexts(connection, found.controlTexts, report, repair);
     checkKeysTrigger(connection, report, repair);
 
-    const std::vector<StaleKey>& stale = found.staleKeys;
-    report.staleKeys = std::int64_t(stale.size());
-    if (stale.empty()) {
-        report.lines << QStringLiteral("ключевые столбцы FIO_key, Ul_key: в порядке");
-    } else {
-        QStringList examples;
-        for (std::size_t i = 0; i < stale.size() && i < kShownExamples; ++i)
-            examples << QString::number(stale[i].id);
-        const QString staleFound = staleKeysFinding(stale.size(), examples);
-        if (!repair) {
-            fault(report, staleFound);
-        } else {
-            for (const StaleKey& key : stale)
-                connection.run(pgSql::updateKeys(), {key.fioKey, key.ulKey, qint64(key.id)});
-            report.repairedKeys = report.staleKeys;
-            report.lines << staleFound << QStringLiteral("  пересчитано записей: %1").arg(report.repairedKeys);
-        }
-    }
+    std::vector<std::int64_t> staleIds;
+    for (const StaleKey& key : found.staleKeys)
+        staleIds.push_back(key.id);
+    reportStaleKeys(report, staleIds, repair, [&] {
+        for (const StaleKey& key : found.staleKeys)
+            connection.run(pgSql::updateKeys(), {key.fioKey, key.ulKey, qint64(key.id)});
+    });
     transaction.commit();
     return report;
 }
 
-}  // namespace tarvik::phonesdb
+}  // namespace tarvik

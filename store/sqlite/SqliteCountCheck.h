@@ -1,12 +1,10 @@
 #pragma once
 
-#include "tools/phonesdb/StoreCheck.h"
+#include "store/CheckReport.h"
 
 namespace tarvik {
-class SqliteConnection;
-}
 
-namespace tarvik::phonesdb {
+class SqliteConnection;
 
 // Checks the record count the store keeps (PhonesCount and its triggers)
 // against the table. A file without it is fine (the program then counts the
@@ -19,4 +17,4 @@ void checkKeptCount(SqliteConnection& connection, CheckReport& report, bool repa
 // with `repair` it gets them.
 void checkKeysTriggers(SqliteConnection& connection, CheckReport& report, bool repair);
 
-}  // namespace tarvik::phonesdb
+}  // namespace tarvik

@@ -1,4 +1,5 @@
-#include "tools/phonesdb/CountCheck.h"
+// The parts of a file's check that its triggers keep: the record count and the keys.
+#include "store/sqlite/SqliteCountCheck.h"
 
 #include "store/sqlite/SqlText.h"
 #include "store/sqlite/SqliteConnection.h"
@@ -7,7 +8,7 @@
 
 #include <QRegularExpression>
 
-namespace tarvik::phonesdb {
+namespace tarvik {
 namespace {
 
 QString normalisedSql(QString sql)
@@ -97,4 +98,4 @@ void checkKeysTriggers(SqliteConnection& connection, CheckReport& report, bool r
     report.lines << QStringLiteral("  триггеры ключей заведены заново");
 }
 
-}  // namespace tarvik::phonesdb
+}  // namespace tarvik
