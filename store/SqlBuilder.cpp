@@ -34,9 +34,9 @@ SqlBuilder::SqlBuilder(SqlDialect dialect)
         return dialect_.lowerCaseNames ? text.toLower() : text;
     };
     table_ = name("Phones");
-    static const char* const columns[kFieldCount] = {"N", "FIO", "NT", "Ndo", "Nko", "Ul", "Comment", "Ndd"};
+    static const char* const columnNames[kFieldCount] = {"N", "FIO", "NT", "Ndo", "Nko", "Ul", "Comment", "Ndd"};
     for (int field = 0; field < kFieldCount; ++field)
-        columns_[std::size_t(field)] = name(columns[field]);
+        columns_[std::size_t(field)] = name(columnNames[field]);
     fioKey_ = name("FIO_key");
     ulKey_ = name("Ul_key");
     indexes_ = {name("iPrimary"), name("iName"), name("iPhone"), name("iAddr")};
@@ -46,6 +46,22 @@ SqlBuilder::SqlBuilder(SqlDialect dialect)
     orderKeys_[int(Order::Phone)] = {integerKey(column(FieldId::NT)), id};
     orderKeys_[int(Order::Address)] = {ulKey_, integerKey(column(FieldId::Ndo)),
                                        integerKey(column(FieldId::Nko)), id};
+    // Written once: every page and lookup names them.
+    for (int field = 0; field < kFieldCount; ++field)
+        integerKeys_[std::size_t(field)] = integerKey(columns_[std::size_t(field)]);
+    QStringList recordColumns{id};
+    for (const QString& column : columns_)
+        recordColumns << column;
+    recordColumns << fioKey_ << ulKey_;
+    recordColumns_ = recordColumns.join(QStringLiteral(", "));
+    keyColumns_ = QStringList{id,
+                              orderKeys(Order::Primary).front(),
+                              orderKeys(Order::Name).front(),
+                              orderKeys(Order::Phone).front(),
+                              orderKeys(Order::Address)[0],
+                              orderKeys(Order::Address)[1],
+                              orderKeys(Order::Address)[2]}
+                      .join(QStringLiteral(", "));
 }
 
 QString SqlBuilder::bind(SqlQuery& into, QVariant value) const
@@ -94,27 +110,6 @@ QVariant SqlBuilder::textKey(FieldId field, const QVariant& value) const
 QString SqlBuilder::integerKey(const QString& column) const
 {
     return QStringLiteral("%1(%2,%3)").arg(dialect_.ifNull, column).arg(kBlankInteger);
-}
-
-QString SqlBuilder::recordColumns() const
-{
-    QStringList columns{QStringLiteral("id")};
-    for (const QString& column : columns_)
-        columns << column;
-    columns << fioKey_ << ulKey_;
-    return columns.join(QStringLiteral(", "));
-}
-
-QString SqlBuilder::keyColumns() const
-{
-    return QStringList{QStringLiteral("id"),
-                       orderKeys(Order::Primary).front(),
-                       orderKeys(Order::Name).front(),
-                       orderKeys(Order::Phone).front(),
-                       orderKeys(Order::Address)[0],
-                       orderKeys(Order::Address)[1],
-                       orderKeys(Order::Address)[2]}
-        .join(QStringLiteral(", "));
 }
 
 QString SqlBuilder::indexName(Order order) const
@@ -180,7 +175,7 @@ QString SqlBuilder::comparison(const Comparison& c, SqlQuery& into) const
     const QString column = this->column(c.field);
     if (isIntegerField(c.field)) {
         // Written as the indexes write it, so that an index serves it.
-        return QStringLiteral("%1 = %2").arg(integerKey(column), bind(into, c.value.toLongLong()));
+        return QStringLiteral("%1 = %2").arg(integerKeys_[std::size_t(c.field)], bind(into, c.value.toLongLong()));
     }
 
     const QString constant = c.value.toString();

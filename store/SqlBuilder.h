@@ -48,9 +48,9 @@ public:
     QString integerKey(const QString& column) const;
 
     // id, the fields in storage order, then the text keys.
-    QString recordColumns() const;
+    const QString& recordColumns() const { return recordColumns_; }
     // id and every order's keys: N, FIO_key, NT, Ul_key, Ndo, Nko.
-    QString keyColumns() const;
+    const QString& keyColumns() const { return keyColumns_; }
     QString indexName(Order order) const;
     // The key expressions of `order` as its index holds them, the last one id.
     const QStringList& orderKeys(Order order) const;
@@ -101,6 +101,9 @@ private:
     QString ulKey_;
     std::array<QString, 4> indexes_;  // in Order's order
     std::array<QStringList, 4> orderKeys_;
+    std::array<QString, kFieldCount> integerKeys_;  // of every field, used for those holding integers
+    QString recordColumns_;
+    QString keyColumns_;
 };
 
 // The least text above every text that begins with `prefix`: its last code
