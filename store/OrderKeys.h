@@ -10,7 +10,8 @@ namespace tarvik {
 
 // Blank integers stand below every 32-bit number inside keys, so that blanks
 // sort first and no key holds NULL (a row-value comparison with NULL is
-// never true). Every engine stores its keys this way, so they order alike.
+// never true). Every engine stores its keys this way, so they order alike;
+// SqlBuilder and the schemas write their key expressions from this constant.
 inline constexpr qint64 kBlankInteger = -4294967296LL;
 
 // A field's value as an order key holds it: integers with blanks lowest,

@@ -1,4 +1,4 @@
-// Order keys as SQLite holds and compares them.
+// Order keys as the store holds them, and the program's rule that orders them.
 #include "store/StoredKey.h"
 
 namespace tarvik {

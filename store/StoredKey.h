@@ -9,9 +9,11 @@ namespace tarvik {
 
 // One value of an order key exactly as the store holds it. Another program
 // may have stored a fraction or a text in a number column, or bytes that are
-// not UTF-8 in a key column, so a key is any SQL value, ordered as SQLite
-// orders them: numbers by value (integers and reals alike), then texts by
-// their bytes, then blobs by their bytes.
+// not UTF-8 in a key column, so a key is any SQL value. The program orders
+// keys by one rule of its own, whatever the engine: NULL first, then numbers
+// by value (integers and reals alike), then texts by their bytes, then blobs
+// by their bytes. An engine's indexes must order its keys the same way, so
+// that pages read from memory and pages read from an index agree.
 class StoredKey {
 public:
     enum class Type : std::uint8_t { Null, Number, Text, Blob };

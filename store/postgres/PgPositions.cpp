@@ -4,15 +4,12 @@
 #include "store/postgres/PostgresStore.h"
 
 #include "store/OrderedKeys.h"
+#include "store/PositionSample.h"
 #include "store/postgres/PgConnection.h"
 #include "store/postgres/PgSql.h"
 
-
 namespace tarvik {
 namespace {
-
-constexpr int kSampleSlices = 256;
-constexpr int kExactSampleLimit = 1024;
 
 std::vector<StoredKeys> keysOf(const PgResult& result)
 {
@@ -33,7 +30,7 @@ std::vector<StoredKeys> keysOf(const PgResult& result)
 }
 
 // What tells one filter's sample from another's: its statement and values.
-QString sampleName(const PgQuery& query)
+QString sampleName(const SqlQuery& query)
 {
     QString name = query.sql;
     for (const QVariant& value : query.params)
@@ -48,14 +45,14 @@ QString sampleName(const PgQuery& query)
 // filter changes.
 OrderedKeys& PostgresStore::sampleOf(const Condition* filter)
 {
-    const PgQuery whole = pgSql::keySample(filter, kExactSampleLimit + 1);
+    const SqlQuery whole = pgSql::keySample(filter, kExactSampleLimit + 1);
     const QString name = sampleName(whole);
     const std::uint64_t counter = changeCounter();
     if (sample_ && sampleName_ == name && sampleCounter_ == counter)
         return *sample_;
     std::vector<StoredKeys> rows = keysOf(connection_->read(whole.sql, whole.params));
     if (rows.size() > std::size_t(kExactSampleLimit)) {
-        const PgQuery slices = pgSql::keySlices(filter, kSampleSlices);
+        const SqlQuery slices = pgSql::keySlices(filter, kSampleSlices);
         rows = keysOf(connection_->read(slices.sql, slices.params));
     }
     sample_ = std::make_unique<OrderedKeys>(std::move(rows));

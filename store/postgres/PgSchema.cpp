@@ -2,6 +2,7 @@
 #include "store/postgres/PgSchema.h"
 
 #include "store/StoreMessages.h"
+#include "store/OrderKeys.h"
 #include "store/TextFold.h"
 #include "store/postgres/PgConnection.h"
 #include "store/postgres/PgSql.h"
@@ -131,12 +132,13 @@ QString keysTriggerSource()
 QString indexesSql()
 {
     return QStringLiteral(
-        "CREATE INDEX iPrimary ON Phones ((COALESCE(N,-4294967296)), id);"
-        "CREATE INDEX iPhone ON Phones ((COALESCE(NT,-4294967296)), id);"
+        "CREATE INDEX iPrimary ON Phones ((COALESCE(N,%1)), id);"
+        "CREATE INDEX iPhone ON Phones ((COALESCE(NT,%1)), id);"
         "CREATE INDEX iName ON Phones (FIO_key, id);"
-        "CREATE INDEX iAddr ON Phones (Ul_key, (COALESCE(Ndo,-4294967296)), (COALESCE(Nko,-4294967296)), id);"
-        "CREATE INDEX iHouse ON Phones ((COALESCE(Ndo,-4294967296)));"
-        "CREATE INDEX iFlat ON Phones ((COALESCE(Nko,-4294967296)));");
+        "CREATE INDEX iAddr ON Phones (Ul_key, (COALESCE(Ndo,%1)), (COALESCE(Nko,%1)), id);"
+        "CREATE INDEX iHouse ON Phones ((COALESCE(Ndo,%1)));"
+        "CREATE INDEX iFlat ON Phones ((COALESCE(Nko,%1)));")
+        .arg(kBlankInteger);
 }
 
 QString columnName(FieldId field)

@@ -15,100 +15,25 @@
 
 namespace tarvik {
 
-QString PgQuery::bind(QVariant value)
-{
-    params.push_back(std::move(value));
-    return QStringLiteral("$%1").arg(params.size());
-}
-
 namespace pgSql {
 namespace {
 
-QString columnName(FieldId field)
+SqlDialect serverDialect()
 {
-    static const char* const names[kFieldCount] = {"n", "fio", "nt", "ndo", "nko", "ul", "comment", "ndd"};
-    return QLatin1String(names[static_cast<int>(field)]);
-}
-
-QString keyColumn(FieldId field)
-{
-    if (field == FieldId::FIO)
-        return QStringLiteral("fio_key");
-    if (field == FieldId::Ul)
-        return QStringLiteral("ul_key");
-    return {};
-}
-
-// The least text above every text that begins with `prefix`: its last code
-// point raised by one. Empty when that point is already the highest.
-QString prefixUpperBound(const QString& prefix)
-{
-    QList<uint> points = prefix.toUcs4();
-    if (points.isEmpty() || points.last() >= 0x10FFFF)
-        return {};
-    uint next = points.last() + 1;
-    if (next >= 0xD800 && next <= 0xDFFF)
-        next = 0xE000;
-    points.last() = next;
-    return QString::fromUcs4(reinterpret_cast<const char32_t*>(points.constData()), points.size());
-}
-
-QString textTest(const QString& expression, const QString& value, bool prefix, PgQuery& into)
-{
-    if (!prefix)
-        return QStringLiteral("%1 = %2").arg(expression, into.bind(value));
-    return QStringLiteral("left(%1, %2) = %3").arg(expression, into.bind(qint64(value.toUcs4().size())), into.bind(value));
-}
-
-// `column` folded on the server as foldCase() folds it.
-QString foldedColumn(const QString& column, PgQuery& into)
-{
-    const FoldedLetters& letters = foldedLetters();
-    return QStringLiteral("translate(%1, %2, %3)").arg(column, into.bind(letters.capitals), into.bind(letters.smalls));
-}
-
-QString comparison(const Comparison& c, PgQuery& into)
-{
-    const QString column = columnName(c.field);
-    if (isIntegerField(c.field))
-        return QStringLiteral("COALESCE(%1,%2) = %3").arg(column).arg(kBlankInteger).arg(into.bind(c.value.toLongLong()));
-
-    const QString constant = c.value.toString();
-    const bool prefix = c.kind == Comparison::Kind::Prefix;
-    if (prefix && constant.isEmpty())
-        return QStringLiteral("TRUE");
-    const QString key = keyColumn(c.field);
-    if (!key.isEmpty()) {
-        // The folded key narrows through the order's index; the stored
-        // text then decides letter case.
-        if (constant.isEmpty())
-            return QStringLiteral("%1 = ''").arg(key);
-        const QString folded = foldCase(constant);
-        // A key holds the field's width of its text: a constant as wide or
-        // wider meets the key in that width, and the text itself decides.
-        const QList<uint> points = folded.toUcs4();
-        const int width = keyWidth(c.field);
-        const bool beyondKey = points.size() >= width;
-        QString test;
-        const QString upper = prefix && !beyondKey ? prefixUpperBound(folded) : QString();
-        if (beyondKey)
-            test = QStringLiteral("%1 = %2").arg(key, into.bind(QString::fromUcs4(
-                                                           reinterpret_cast<const char32_t*>(points.constData()), width)));
-        else if (!upper.isEmpty())
-            test = QStringLiteral("%1 >= %2 AND %1 < %3").arg(key, into.bind(folded), into.bind(upper));
-        else
-            test = textTest(key, folded, prefix, into);
-        if (!c.caseInsensitive)
-            test += QStringLiteral(" AND ") + textTest(column, constant, prefix, into);
-        else if (beyondKey)
-            test += QStringLiteral(" AND ") + textTest(foldedColumn(column, into), folded, prefix, into);
-        return test;
-    }
-    if (constant.isEmpty())
-        return QStringLiteral("COALESCE(%1,'') = ''").arg(column);
-    if (!c.caseInsensitive)
-        return textTest(column, constant, prefix, into);
-    return textTest(foldedColumn(column, into), foldCase(constant), prefix, into);
+    SqlDialect dialect;
+    dialect.placeholders = SqlDialect::Placeholders::Numbered;
+    dialect.lowerCaseNames = true;
+    dialect.ifNull = QStringLiteral("COALESCE");
+    dialect.trueLiteral = QStringLiteral("TRUE");
+    dialect.leftPart = QStringLiteral("left(%1, %2)");
+    // The server has no folding function of the program's own.
+    dialect.folding = SqlDialect::Folding::TranslateLetters;
+    dialect.fold = QStringLiteral("translate(%1, %2, %3)");
+    // An index entry holds at most about 2700 bytes: a key holds its text as
+    // wide as the field shows it (FIO 30, Ul 40 characters).
+    dialect.fioKeyWidth = 30;
+    dialect.ulKeyWidth = 40;
+    return dialect;
 }
 
 // A field's value as its column takes it: a whole number within 32 bits,
@@ -124,11 +49,6 @@ QVariant fieldValue(FieldId field, const QVariant& value)
     if (!ok || number < std::numeric_limits<int>::min() || number > std::numeric_limits<int>::max())
         throw Error(storeMessage::invalidValue(pgSchema::columnName(field), value.toString()));
     return number;
-}
-
-bool isTextKey(const QString& key)
-{
-    return key == u"fio_key" || key == u"ul_key";
 }
 
 // A key of a record read from a file store as the server's key column takes
@@ -157,141 +77,81 @@ QVariant serverKey(const QVariant& key, bool inTextColumn)
     return qint64(floor);
 }
 
-QString orderBy(Order order, bool descending)
-{
-    QStringList terms;
-    for (const QString& key : orderKeys(order))
-        terms << (descending ? key + QStringLiteral(" DESC") : key);
-    return terms.join(QStringLiteral(", "));
-}
-
 }  // namespace
+
+const SqlBuilder& builder()
+{
+    static const SqlBuilder server(serverDialect());
+    return server;
+}
 
 int keyWidth(FieldId field)
 {
-    return field == FieldId::Ul ? 40 : 30;
+    return builder().keyWidth(field);
 }
 
 QVariant textKey(FieldId field, const QVariant& value)
 {
-    const QList<uint> points = value.toString().toUcs4();
-    if (points.size() <= keyWidth(field))
-        return tarvik::textKey(value);
-    return tarvik::textKey(QString::fromUcs4(reinterpret_cast<const char32_t*>(points.constData()), keyWidth(field)));
+    return builder().textKey(field, value);
 }
 
 QString recordColumns()
 {
-    return QStringLiteral("id, n, fio, nt, ndo, nko, ul, comment, ndd, fio_key, ul_key");
+    return builder().recordColumns();
 }
 
-QString indexName(Order order)
+SqlQuery page(Order order, const Record* from, Direction direction, const Condition* filter, int limit)
 {
-    switch (order) {
-    case Order::Primary: return QStringLiteral("iprimary");
-    case Order::Name: return QStringLiteral("iname");
-    case Order::Phone: return QStringLiteral("iphone");
-    case Order::Address: return QStringLiteral("iaddr");
-    }
-    return QStringLiteral("iprimary");
-}
-
-const QStringList& orderKeys(Order order)
-{
-    static const QStringList primary{QStringLiteral("COALESCE(n,-4294967296)"), QStringLiteral("id")};
-    static const QStringList name{QStringLiteral("fio_key"), QStringLiteral("id")};
-    static const QStringList phone{QStringLiteral("COALESCE(nt,-4294967296)"), QStringLiteral("id")};
-    static const QStringList address{QStringLiteral("ul_key"), QStringLiteral("COALESCE(ndo,-4294967296)"),
-                                     QStringLiteral("COALESCE(nko,-4294967296)"), QStringLiteral("id")};
-    switch (order) {
-    case Order::Primary: return primary;
-    case Order::Name: return name;
-    case Order::Phone: return phone;
-    case Order::Address: return address;
-    }
-    return primary;
-}
-
-QString condition(const Condition& tree, PgQuery& into)
-{
-    if (tree.type == Condition::Type::Compare)
-        return comparison(tree.comparison, into);
-    QStringList parts;
-    for (const Condition& child : tree.children)
-        parts << condition(child, into);
-    return parts.isEmpty() ? QStringLiteral("TRUE") : parts.join(QStringLiteral(" AND "));
-}
-
-PgQuery page(Order order, const Record* from, Direction direction, const Condition* filter, int limit)
-{
-    const bool backward = direction == Direction::Backward;
-    PgQuery query;
+    const SqlBuilder& sql = builder();
+    SqlQuery query;
     QStringList where;
     if (from) {
-        QStringList values;
-        const std::vector<QVariant> keys = orderKeyValues(order, *from);
+        std::vector<QVariant> keys = orderKeyValues(order, *from);
         for (std::size_t i = 0; i < keys.size(); ++i)
-            values << query.bind(serverKey(keys[i], isTextKey(orderKeys(order)[qsizetype(i)])));
-        where << QStringLiteral("(%1) %2 (%3)")
-                     .arg(orderKeys(order).join(u','), backward ? QStringLiteral("<") : QStringLiteral(">"),
-                          values.join(u','));
+            keys[i] = serverKey(keys[i], sql.isTextKey(sql.orderKeys(order)[qsizetype(i)]));
+        where << sql.rowValueBeyond(order, direction, keys, query);
     }
     if (filter)
-        where << pgSql::condition(*filter, query);
-    query.sql = QStringLiteral("SELECT %1 FROM phones").arg(recordColumns());
+        where << sql.condition(*filter, query);
+    query.sql = QStringLiteral("SELECT %1 FROM phones").arg(sql.recordColumns());
     if (!where.isEmpty())
         query.sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
-    query.sql += QStringLiteral(" ORDER BY %1 LIMIT %2").arg(orderBy(order, backward), query.bind(limit));
+    const QString orderBy = sql.orderBy(order, direction == Direction::Backward);
+    query.sql += QStringLiteral(" ORDER BY %1 LIMIT %2").arg(orderBy, sql.bind(query, limit));
     return query;
 }
 
-PgQuery first(Order order, const Condition& match)
+SqlQuery first(Order order, const Condition& match)
 {
-    PgQuery query;
-    const QString test = condition(match, query);
-    query.sql = QStringLiteral("SELECT %1 FROM phones WHERE %2 ORDER BY %3 LIMIT 1")
-                    .arg(recordColumns(), test, orderBy(order, false));
-    return query;
+    return builder().first(order, match);
 }
 
-PgQuery passes(std::int64_t id, const Condition& filter)
+SqlQuery passes(std::int64_t id, const Condition& filter)
 {
-    PgQuery query;
-    const QString idParam = query.bind(qint64(id));
-    const QString test = condition(filter, query);
+    SqlQuery query;
+    const QString idParam = builder().bind(query, qint64(id));
+    const QString test = builder().condition(filter, query);
     query.sql = QStringLiteral("SELECT 1 FROM phones WHERE id = %1 AND %2").arg(idParam, test);
     return query;
 }
 
-namespace {
-
-QString keyColumns()
+SqlQuery keySample(const Condition* filter, int limit)
 {
-    return QStringLiteral("id, COALESCE(n,-4294967296), fio_key, COALESCE(nt,-4294967296), ul_key, "
-                          "COALESCE(ndo,-4294967296), COALESCE(nko,-4294967296)");
+    return builder().keySample(filter, limit);
 }
 
-}  // namespace
-
-PgQuery keySample(const Condition* filter, int limit)
+SqlQuery keySlices(const Condition* filter, int slices)
 {
-    PgQuery query;
-    const QString test = filter ? condition(*filter, query) : QStringLiteral("TRUE");
-    query.sql = QStringLiteral("SELECT %1 FROM phones WHERE %2 LIMIT %3").arg(keyColumns(), test, query.bind(limit));
-    return query;
-}
-
-PgQuery keySlices(const Condition* filter, int slices)
-{
-    PgQuery query;
-    const QString test = filter ? condition(*filter, query) : QStringLiteral("TRUE");
-    const QString count = query.bind(slices);
+    const SqlBuilder& sql = builder();
+    SqlQuery query;
+    const QString test = filter ? sql.condition(*filter, query) : sql.dialect().trueLiteral;
+    const QString count = sql.bind(query, slices);
     query.sql = QStringLiteral(
                     "WITH bounds AS (SELECT min(id) AS low, (max(id) - min(id)) / %3::bigint + 1 AS width FROM phones) "
                     "SELECT slice.* FROM bounds, generate_series(0, %3::bigint - 1) AS s(i), LATERAL "
                     "(SELECT %1 FROM phones WHERE id >= bounds.low + s.i * bounds.width "
                     "AND id < bounds.low + (s.i + 1) * bounds.width AND %2 ORDER BY id LIMIT 1) AS slice")
-                    .arg(keyColumns(), test, count);
+                    .arg(sql.keyColumns(), test, count);
     return query;
 }
 

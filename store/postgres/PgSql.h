@@ -3,6 +3,7 @@
 #include "store/Condition.h"
 #include "store/Order.h"
 #include "store/Record.h"
+#include "store/SqlBuilder.h"
 #include "store/Store.h"
 
 #include <QString>
@@ -11,18 +12,12 @@
 
 namespace tarvik {
 
-// SQL text with $1, $2, … placeholders and the values bound to them, in
-// order. No constant is ever written into the text.
-struct PgQuery {
-    QString sql;
-    std::vector<QVariant> params;
-
-    // Adds a value and gives its placeholder.
-    QString bind(QVariant value);
-};
-
 // The SQL that the server store runs: one place for every statement text.
 namespace pgSql {
+
+// What every engine writes alike, in the server's dialect ($N placeholders,
+// text keys cut to their field's width).
+const SqlBuilder& builder();
 
 // A text key holds the folded text as wide as its field shows it (FIO 30,
 // Ul 40 characters), so that any stored text fits the server's index.
@@ -33,27 +28,21 @@ QVariant textKey(FieldId field, const QVariant& value);
 // the stored keys fio_key and ul_key (kRecordColumns in all).
 QString recordColumns();
 inline constexpr int kRecordColumns = 1 + kFieldCount + 2;
-QString indexName(Order order);
-// The key expressions of `order`, the last one id, as its index holds them.
-const QStringList& orderKeys(Order order);
-
-// `condition` as an SQL boolean expression appended to `into`'s values.
-QString condition(const Condition& condition, PgQuery& into);
 
 // One keyset page of `order`: the records strictly after (Forward) or before
 // (Backward) `from` by row value, passing `filter`, nearest first.
-PgQuery page(Order order, const Record* from, Direction direction, const Condition* filter, int limit);
+SqlQuery page(Order order, const Record* from, Direction direction, const Condition* filter, int limit);
 // The first record of `order` satisfying `match`.
-PgQuery first(Order order, const Condition& match);
-PgQuery passes(std::int64_t id, const Condition& filter);
+SqlQuery first(Order order, const Condition& match);
+SqlQuery passes(std::int64_t id, const Condition& filter);
 
 // The order keys of records passing `filter` (null: all), as the indexes
 // hold them: id, N, FIO_key, NT, Ul_key, Ndo, Nko. keySample() gives up to
 // `limit` of them in no order; keySlices() the first in each of `slices`
 // equal ranges of the ids, a sample of the view as random as the ids are
 // to its orders.
-PgQuery keySample(const Condition* filter, int limit);
-PgQuery keySlices(const Condition* filter, int slices);
+SqlQuery keySample(const Condition* filter, int limit);
+SqlQuery keySlices(const Condition* filter, int slices);
 
 // What opening asks besides the structure: whether the desk may change
 // records.

@@ -140,7 +140,7 @@ std::vector<Record> PostgresStore::read(Order order, const Record* from, Directi
 {
     if (limit <= 0)
         return {};
-    const PgQuery query = pgSql::page(order, from, direction, filter, limit);
+    const SqlQuery query = pgSql::page(order, from, direction, filter, limit);
     return readRows(connection_->read(query.sql, query.params));
 }
 
@@ -159,7 +159,7 @@ std::optional<Record> PostgresStore::findFirst(Order order, const Condition& mat
     Condition both = Condition::all({match});
     if (filter)
         both.children.push_back(*filter);
-    const PgQuery query = pgSql::first(order, both);
+    const SqlQuery query = pgSql::first(order, both);
     std::vector<Record> rows = readRows(connection_->read(query.sql, query.params));
     if (rows.empty())
         return std::nullopt;
@@ -168,7 +168,7 @@ std::optional<Record> PostgresStore::findFirst(Order order, const Condition& mat
 
 bool PostgresStore::passes(std::int64_t id, const Condition& filter)
 {
-    const PgQuery query = pgSql::passes(id, filter);
+    const SqlQuery query = pgSql::passes(id, filter);
     return connection_->read(query.sql, query.params).rows() > 0;
 }
 

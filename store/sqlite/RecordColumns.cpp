@@ -2,6 +2,7 @@
 #include "store/sqlite/RecordColumns.h"
 
 #include "errors/Error.h"
+#include "store/OrderKeys.h"
 #include "store/StoreMessages.h"
 #include "store/TextEscape.h"
 #include "store/TextFold.h"
@@ -65,7 +66,7 @@ bool decodeText(QByteArrayView bytes, QString& text)
 
 StoredKey integerKey(const StoredKey& stored)
 {
-    return stored.type() == StoredKey::Type::Null ? StoredKey::integer(sqliteSchema::kBlankInteger) : stored;
+    return stored.type() == StoredKey::Type::Null ? StoredKey::integer(kBlankInteger) : stored;
 }
 
 // Where a number field's order key is kept among a record's stored keys.
@@ -100,7 +101,7 @@ void read(const SqliteStatement& statement, Record& record, const ReadContext& c
             // A number's key is ifnull(value, blank): what was read gives it,
             // unless the value is one the field cannot hold.
             if (type == StoredType::Null) {
-                *key = StoredKey::integer(sqliteSchema::kBlankInteger);
+                *key = StoredKey::integer(kBlankInteger);
                 continue;
             }
             const qint64 value = statement.int64(column);

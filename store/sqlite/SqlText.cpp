@@ -3,7 +3,6 @@
 
 #include "store/OrderKeys.h"
 #include "store/TextFold.h"
-#include "store/sqlite/SqliteSchema.h"
 
 #include <sqlite3.h>
 
@@ -16,34 +15,16 @@
 namespace tarvik::sqlText {
 namespace {
 
-using sqliteSchema::kBlankInteger;
-
-QString keyColumn(FieldId field)
+SqlDialect sqliteDialect()
 {
-    if (field == FieldId::FIO)
-        return QStringLiteral("FIO_key");
-    if (field == FieldId::Ul)
-        return QStringLiteral("Ul_key");
-    return {};
-}
-
-qint64 codePoints(const QString& text)
-{
-    return qint64(text.toUcs4().size());
-}
-
-// The least text above every text that begins with `prefix`: its last code
-// point raised by one. None when that point is already the highest.
-std::optional<QString> prefixUpperBound(const QString& prefix)
-{
-    QList<uint> points = prefix.toUcs4();
-    if (points.isEmpty() || points.last() >= 0x10FFFF)
-        return std::nullopt;
-    uint next = points.last() + 1;
-    if (next >= 0xD800 && next <= 0xDFFF)
-        next = 0xE000;  // surrogates are no code points of their own
-    points.last() = next;
-    return QString::fromUcs4(reinterpret_cast<const char32_t*>(points.constData()), points.size());
+    SqlDialect dialect;
+    dialect.placeholders = SqlDialect::Placeholders::InOrder;
+    dialect.ifNull = QStringLiteral("ifnull");
+    dialect.trueLiteral = QStringLiteral("1");
+    dialect.leftPart = QStringLiteral("substr(%1,1,%2)");
+    dialect.folding = SqlDialect::Folding::Function;
+    dialect.fold = QStringLiteral("tarvik_fold(%1)");
+    return dialect;
 }
 
 void appendAnd(SqlQuery& into, const QString& sql)
@@ -53,97 +34,9 @@ void appendAnd(SqlQuery& into, const QString& sql)
     into.sql += sql;
 }
 
-// A prefix range over a key column or an ordinary text expression.
-void appendPrefix(SqlQuery& into, const QString& expression, const QString& prefix, bool asRange)
-{
-    if (asRange) {
-        if (const std::optional<QString> upper = prefixUpperBound(prefix)) {
-            appendAnd(into, QStringLiteral("%1 >= ? AND %1 < ?").arg(expression));
-            into.params.push_back(prefix);
-            into.params.push_back(*upper);
-            return;
-        }
-    }
-    appendAnd(into, QStringLiteral("substr(%1,1,?) = ?").arg(expression));
-    into.params.push_back(codePoints(prefix));
-    into.params.push_back(prefix);
-}
-
-void appendComparison(SqlQuery& into, const Comparison& c)
-{
-    const QString column = columnName(c.field);
-    if (isIntegerField(c.field)) {
-        // Written as the indexes write it, so that an index serves it.
-        appendAnd(into, QStringLiteral("ifnull(%1,%2) = ?").arg(column).arg(kBlankInteger));
-        into.params.push_back(c.value.toLongLong());
-        return;
-    }
-
-    const QString constant = c.value.toString();
-    const QString folded = foldCase(constant);
-    const bool prefix = c.kind == Comparison::Kind::Prefix;
-    if (prefix && constant.isEmpty()) {
-        appendAnd(into, QStringLiteral("1"));
-        return;
-    }
-
-    const QString key = keyColumn(c.field);
-    if (!key.isEmpty()) {
-        // The folded key narrows through the order's index; the stored text
-        // then decides letter case. Folding keeps lengths, so a folded
-        // prefix is the key's prefix.
-        if (constant.isEmpty()) {
-            appendAnd(into, QStringLiteral("%1 = ''").arg(key));
-            return;
-        }
-        if (prefix)
-            appendPrefix(into, key, folded, true);
-        else {
-            appendAnd(into, QStringLiteral("%1 = ?").arg(key));
-            into.params.push_back(folded);
-        }
-        if (!c.caseInsensitive) {
-            if (prefix)
-                appendPrefix(into, column, constant, false);
-            else {
-                appendAnd(into, QStringLiteral("%1 = ?").arg(column));
-                into.params.push_back(constant);
-            }
-        }
-        return;
-    }
-
-    if (constant.isEmpty()) {
-        appendAnd(into, QStringLiteral("ifnull(%1,'') = ''").arg(column));
-        return;
-    }
-    const QString expression = c.caseInsensitive ? QStringLiteral("tarvik_fold(%1)").arg(column) : column;
-    const QString value = c.caseInsensitive ? folded : constant;
-    if (prefix)
-        appendPrefix(into, expression, value, false);
-    else {
-        appendAnd(into, QStringLiteral("%1 = ?").arg(expression));
-        into.params.push_back(value);
-    }
-}
-
-void appendCondition(SqlQuery& into, const Condition& condition)
-{
-    if (condition.type == Condition::Type::Compare) {
-        appendComparison(into, condition.comparison);
-        return;
-    }
-    // Every node is a conjunction, so flattening needs no parentheses.
-    for (const Condition& child : condition.children)
-        appendCondition(into, child);
-}
-
 QString orderBy(Order order, bool descending, qsizetype firstKey = 0)
 {
-    QStringList terms;
-    for (const QString& key : orderKeys(order).mid(firstKey))
-        terms << (descending ? key + QStringLiteral(" DESC") : key);
-    return terms.join(QStringLiteral(", "));
+    return builder().orderBy(order, descending, firstKey);
 }
 
 void foldFunction(sqlite3_context* context, int, sqlite3_value** argv)
@@ -165,42 +58,30 @@ void spentFunction(sqlite3_context* context, int, sqlite3_value**)
 
 }  // namespace
 
+const SqlBuilder& builder()
+{
+    static const SqlBuilder sqlite(sqliteDialect());
+    return sqlite;
+}
+
 QString recordColumns()
 {
-    return QStringLiteral("id, N, FIO, NT, Ndo, Nko, Ul, Comment, Ndd, FIO_key, Ul_key");
+    return builder().recordColumns();
 }
 
 QString columnName(FieldId field)
 {
-    static const char* const names[kFieldCount] = {"N", "FIO", "NT", "Ndo", "Nko", "Ul", "Comment", "Ndd"};
-    return QLatin1String(names[static_cast<int>(field)]);
+    return builder().column(field);
 }
 
 QString indexName(Order order)
 {
-    switch (order) {
-    case Order::Primary: return QStringLiteral("iPrimary");
-    case Order::Name: return QStringLiteral("iName");
-    case Order::Phone: return QStringLiteral("iPhone");
-    case Order::Address: return QStringLiteral("iAddr");
-    }
-    return QStringLiteral("iPrimary");
+    return builder().indexName(order);
 }
 
 const QStringList& orderKeys(Order order)
 {
-    static const QStringList primary{QStringLiteral("ifnull(N,-4294967296)"), QStringLiteral("id")};
-    static const QStringList name{QStringLiteral("FIO_key"), QStringLiteral("id")};
-    static const QStringList phone{QStringLiteral("ifnull(NT,-4294967296)"), QStringLiteral("id")};
-    static const QStringList address{QStringLiteral("Ul_key"), QStringLiteral("ifnull(Ndo,-4294967296)"),
-                                     QStringLiteral("ifnull(Nko,-4294967296)"), QStringLiteral("id")};
-    switch (order) {
-    case Order::Primary: return primary;
-    case Order::Name: return name;
-    case Order::Phone: return phone;
-    case Order::Address: return address;
-    }
-    return primary;
+    return builder().orderKeys(order);
 }
 
 bool alwaysTrue(const Condition& condition)
@@ -216,9 +97,7 @@ SqlQuery condition(const Condition& condition)
     // SQLite refuses an expression nested more than 1000 deep, and a
     // statement of more than 32766 values: a filter of thousands of terms
     // is written with the few that decide it.
-    appendCondition(query, condition.essential());
-    if (query.sql.isEmpty())
-        query.sql = QStringLiteral("1");
+    query.sql = builder().condition(condition.essential(), query);
     return query;
 }
 
@@ -267,26 +146,11 @@ const std::vector<WalkPart>& walkTexts(const QString& columns, Order order, bool
                         std::move(slots)};
     };
     std::vector<WalkPart> parts;
-    const QStringList& keys = orderKeys(order);
     if (!fromGiven) {
         parts.push_back(part({}, {}, 0));
     } else {
-        // "keys beyond the record's" is the records equal in every key but
-        // the id with an id beyond, then those equal in all keys but the last
-        // two with the last but one beyond, and so on up to the first key
-        // beyond: each part a seek by the keys held equal and a range of the
-        // next, so no part passes over entries before the record.
-        for (qsizetype beyondKey = keys.size() - 1; beyondKey >= 0; --beyondKey) {
-            QStringList where;
-            std::vector<int> slots;
-            for (qsizetype k = 0; k < beyondKey; ++k) {
-                where << keys[k] + QStringLiteral(" = ?");
-                slots.push_back(int(k));
-            }
-            where << keys[beyondKey] + (backward ? QStringLiteral(" < ?") : QStringLiteral(" > ?"));
-            slots.push_back(int(beyondKey));
-            parts.push_back(part(where, std::move(slots), beyondKey));
-        }
+        for (SqlBuilder::KeysetArm& arm : builder().keysetArms(order, direction))
+            parts.push_back(part(std::move(arm.where), std::move(arm.keys), arm.firstOrderKey));
     }
     if (joined && limited && parts.size() > 1) {
         // One statement: SQLite runs the arms of UNION ALL one after the
@@ -438,28 +302,13 @@ SqlQuery matchIds(const Condition& filter, int limit, std::optional<Order> throu
 
 SqlQuery first(Order order, const Condition& match)
 {
-    SqlQuery test = condition(match);
-    SqlQuery query;
-    query.sql = QStringLiteral("SELECT %1 FROM Phones WHERE %2 ORDER BY %3 LIMIT 1")
-                    .arg(recordColumns(), test.sql, orderBy(order, false));
-    query.params = std::move(test.params);
-    return query;
-}
-
-static QString keyColumns()
-{
-    return QStringLiteral("id, ifnull(N,-4294967296), FIO_key, ifnull(NT,-4294967296), Ul_key, "
-                          "ifnull(Ndo,-4294967296), ifnull(Nko,-4294967296)");
+    return builder().first(order, match.essential());
 }
 
 SqlQuery matchKeys(const Condition& filter, int limit)
 {
-    SqlQuery test = condition(filter);
-    SqlQuery query;
-    query.sql = QStringLiteral("SELECT %1 FROM Phones WHERE %2 LIMIT ?").arg(keyColumns(), test.sql);
-    query.params = std::move(test.params);
-    query.params.push_back(limit);
-    return query;
+    const Condition essential = filter.essential();
+    return builder().keySample(&essential, limit);
 }
 
 SqlQuery keysInIdRange(const Condition* filter)
@@ -468,13 +317,13 @@ SqlQuery keysInIdRange(const Condition* filter)
     // index would gather every match to sort them.
     SqlQuery query = filter ? condition(*filter) : SqlQuery{QStringLiteral("1"), {}};
     query.sql = QStringLiteral("SELECT %1 FROM Phones NOT INDEXED WHERE id >= ? AND id < ? AND %2 ORDER BY id LIMIT 1")
-                    .arg(keyColumns(), query.sql);
+                    .arg(builder().keyColumns(), query.sql);
     return query;
 }
 
 QString keysById()
 {
-    return QStringLiteral("SELECT %1 FROM Phones WHERE id = ?").arg(keyColumns());
+    return QStringLiteral("SELECT %1 FROM Phones WHERE id = ?").arg(builder().keyColumns());
 }
 
 QString insert()
@@ -490,7 +339,7 @@ QString update(const std::vector<FieldId>& changed)
     for (FieldId field : changed)
         assignments << columnName(field) + QStringLiteral(" = ?");
     for (FieldId field : changed) {
-        if (const QString key = keyColumn(field); !key.isEmpty())
+        if (const QString key = builder().keyColumn(field); !key.isEmpty())
             assignments << key + QStringLiteral(" = ?");
     }
     // Nothing changed: the statement still tells whether the record is there.

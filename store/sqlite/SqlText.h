@@ -3,6 +3,7 @@
 #include "store/Condition.h"
 #include "store/Order.h"
 #include "store/Record.h"
+#include "store/SqlBuilder.h"
 #include "store/Store.h"
 
 #include <QString>
@@ -15,15 +16,12 @@ struct sqlite3;
 
 namespace tarvik {
 
-// SQL text with `?` placeholders and the values bound to them, in order.
-// Values are always bound; no constant is ever written into the text.
-struct SqlQuery {
-    QString sql;
-    std::vector<QVariant> params;
-};
-
 // The SQL that the SQLite store runs: one place for every statement text.
+// What every engine writes alike comes from builder(), in SQLite's dialect
+// (`?` placeholders bound in order).
 namespace sqlText {
+
+const SqlBuilder& builder();
 
 // The columns read into a Record: id, the fields in storage order, then the
 // key columns FIO_key and Ul_key.

@@ -1,6 +1,7 @@
 // Creating and checking the structure of the table "Phones".
 #include "store/sqlite/SqliteSchema.h"
 
+#include "store/OrderKeys.h"
 #include "store/TextFold.h"
 #include "store/sqlite/SqlText.h"
 #include "store/sqlite/SqliteConnection.h"
@@ -53,10 +54,11 @@ QString tableSql()
 QString indexesSql()
 {
     return QStringLiteral(
-        "CREATE INDEX iPrimary ON Phones(ifnull(N,-4294967296), id, N);"
-        "CREATE INDEX iPhone ON Phones(ifnull(NT,-4294967296), id, NT);"
+        "CREATE INDEX iPrimary ON Phones(ifnull(N,%1), id, N);"
+        "CREATE INDEX iPhone ON Phones(ifnull(NT,%1), id, NT);"
         "CREATE INDEX iName ON Phones(FIO_key, id, FIO);"
-        "CREATE INDEX iAddr ON Phones(Ul_key, ifnull(Ndo,-4294967296), ifnull(Nko,-4294967296), id, Ul, Ndo, Nko);");
+        "CREATE INDEX iAddr ON Phones(Ul_key, ifnull(Ndo,%1), ifnull(Nko,%1), id, Ul, Ndo, Nko);")
+        .arg(kBlankInteger);
 }
 
 QString dropIndexesSql()

@@ -204,7 +204,7 @@ std::vector<Record> SqliteStore::read(Order order, const Record* from, Direction
         if (plan.kind == FilterPlan::Kind::Unknown) {
             if (std::optional<std::vector<Record>> rows = readWithinBudget(plan, order, from, direction, limit))
                 return std::move(*rows);
-            decide(plan);
+            planner_.decide(plan);
         }
         if (plan.kind == FilterPlan::Kind::Few)
             return readIds(plan.few->page(order, from, direction, limit));

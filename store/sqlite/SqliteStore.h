@@ -3,6 +3,7 @@
 #include "store/sqlite/SqlText.h"
 #include "store/Store.h"
 #include "store/OrderedKeys.h"
+#include "store/sqlite/FilterPlanner.h"
 #include "store/sqlite/SqliteTransaction.h"
 #include "store/StoredKey.h"
 
@@ -33,7 +34,7 @@ class SqliteStatement;
 // read it: a program that ignores the lock may have changed it meanwhile.
 // Any write that succeeds ends the lock; a refused one keeps it so that the
 // edit can be corrected, except when the record is gone.
-class SqliteStore final : public Store {
+class SqliteStore final : public Store, private FilterPlanner::Source {
 public:
     enum class Access { Normal, ReadOnly };
 
@@ -78,28 +79,6 @@ public:
     std::optional<int> plannedDensity(const Condition& filter);
 
 private:
-    // How the pages of one filter are read. Until something is known, a page
-    // walks the order's index testing the filter for a bounded number of
-    // rows, a bound that each match found raises; when that runs out first,
-    // the matches are counted through the filter's own indexes, and how many
-    // there are decides for good:
-    //  - few: their keys are held and sorted in memory, pages come from there;
-    //  - some: their ids are held, and a page walks the order's index (ids only,
-    //    no row read) keeping the ids that match;
-    //  - many: a page walks the order's index testing the filter on each row.
-    struct FilterPlan {
-        enum class Kind { Few, Some, Many, Unknown };
-        Condition filter;
-        std::uint64_t counter = 0;
-        Kind kind = Kind::Unknown;
-        std::unique_ptr<OrderedKeys> few;
-        std::vector<std::int64_t> some;       // sorted
-        std::unique_ptr<OrderedKeys> sample;  // of the matches, for positions; built on first use
-        // Per order, where the view's first and last records stand in the
-        // table's own sample (see positionBySpread); read on first use.
-        std::array<std::optional<std::pair<double, double>>, 4> spans;
-    };
-
     void ensureWritable() const;
     // Runs one write in a transaction of its own, committed when `statement`
     // succeeds; the statement answers false when the record to change is gone.
@@ -122,24 +101,19 @@ private:
     // one block. None when `givesUp`, asked after each row comes, says so.
     std::optional<std::vector<Record>> readParts(const std::vector<SqlQuery>& parts, int limit,
                                                  const std::function<bool()>& givesUp = {});
+    // The planner's plan of `filter` at the current change.
     FilterPlan& planFor(const Condition& filter);
-    // How many rows the table holds, as max(id) tells, at change `counter`:
-    // read once for every plan made meanwhile.
-    double tableRows(std::uint64_t counter);
-    // Chooses how `plan`'s pages are read from how many records match.
-    void decide(FilterPlan& plan);
     // Up to `limit` records passing `filter` read along the order's index,
     // or none when more rows than the walk's budget had to be looked at.
     std::optional<std::vector<Record>> readWithinBudget(FilterPlan& plan, Order order, const Record* from,
                                                         Direction direction, int limit);
-    // The ids of the records passing `filter`, sorted; none when there are
-    // `limit` or more.
-    std::optional<std::vector<std::int64_t>> gatherMatches(const Condition& filter, int limit);
-    // The ids of up to `limit` records passing `condition`, sorted, found
-    // through the index of `through` when given.
-    std::vector<std::int64_t> matchIds(const Condition& condition, int limit, std::optional<Order> through);
+    // What the planner reads (FilterPlanner::Source).
+    std::int64_t maxId() override;
+    OrderedKeys& tableSample() override;
+    std::vector<std::int64_t> matchIds(const Condition& condition, int limit, std::optional<Order> through) override;
+    void keepPassing(std::vector<std::int64_t>& ids, const Condition& filter) override;
+    std::optional<OrderedKeys::Keys> keysById(std::int64_t id) override;
     static OrderedKeys::Keys readKeys(const SqliteStatement& statement);
-    std::optional<OrderedKeys::Keys> keysById(std::int64_t id);
     // Keys of records spread evenly over those passing `filter` (all when
     // null), exact when they are few: what positions are estimated from.
     OrderedKeys& sampleOf(const Condition* filter);
@@ -161,10 +135,8 @@ private:
     sqlText::WalkBudget walkBudget_;  // of the tested walk under way
     std::uint64_t ownWrites_ = 0;
     ValueFaultSink valueFaults_;  // told the values that reads find their fields cannot hold
-    std::vector<std::unique_ptr<FilterPlan>> plans_;  // most recent first
+    FilterPlanner planner_{*this};
     std::unique_ptr<OrderedKeys> sample_;
-    double tableRows_ = 0;
-    std::uint64_t tableRowsCounter_ = 0;
     std::uint64_t sampleCounter_ = 0;
 };
 

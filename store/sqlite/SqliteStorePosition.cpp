@@ -3,18 +3,13 @@
 // count over the table.
 #include "store/sqlite/SqliteStore.h"
 
+#include "store/PositionSample.h"
 #include "store/sqlite/SqlText.h"
 #include "store/sqlite/SqliteConnection.h"
 
 #include <algorithm>
 
 namespace tarvik {
-namespace {
-
-constexpr int kSampleProbes = 256;
-constexpr int kExactSampleLimit = 1024;
-
-}  // namespace
 
 std::unique_ptr<OrderedKeys> SqliteStore::probeSample(const Condition* filter)
 {
@@ -26,8 +21,8 @@ std::unique_ptr<OrderedKeys> SqliteStore::probeSample(const Condition* filter)
     const qint64 high = connection_->queryInt64(sqlText::maxId()) + 1;
     const SqlQuery probe = sqlText::keysInIdRange(filter);
     qint64 sliceStart = low;
-    for (int i = 1; i <= kSampleProbes && sliceStart < high; ++i) {
-        const qint64 sliceEnd = std::max(sliceStart + 1, low + qint64(double(i) * double(high - low) / kSampleProbes));
+    for (int i = 1; i <= kSampleSlices && sliceStart < high; ++i) {
+        const qint64 sliceEnd = std::max(sliceStart + 1, low + qint64(double(i) * double(high - low) / kSampleSlices));
         SqliteStatement statement = connection_->prepare(probe.sql);
         statement.bindInt64(1, sliceStart);
         statement.bindInt64(2, sliceEnd);
@@ -44,12 +39,12 @@ OrderedKeys& SqliteStore::sampleOf(const Condition* filter)
     if (filter && !sqlText::alwaysTrue(*filter)) {
         FilterPlan& plan = planFor(*filter);
         if (plan.kind == FilterPlan::Kind::Unknown)
-            decide(plan);
+            planner_.decide(plan);
         if (plan.kind == FilterPlan::Kind::Few)
             return *plan.few;
         if (!plan.sample && plan.kind == FilterPlan::Kind::Some) {
             std::vector<OrderedKeys::Keys> rows;
-            const std::size_t step = std::max<std::size_t>(1, plan.some.size() / kSampleProbes);
+            const std::size_t step = std::max<std::size_t>(1, plan.some.size() / kSampleSlices);
             for (std::size_t i = step / 2; i < plan.some.size(); i += step) {
                 if (std::optional<OrderedKeys::Keys> keys = keysById(plan.some[i]))
                     rows.push_back(std::move(*keys));

@@ -35,7 +35,7 @@ protected:
     }
 
     // The plan the server makes for `query`, one node a line.
-    QString plan(const PgQuery& query)
+    QString plan(const SqlQuery& query)
     {
         const PgResult result = connection_->run(QStringLiteral("EXPLAIN ") + query.sql, query.params);
         QString text;
@@ -60,7 +60,7 @@ TEST_F(ServerPlan, PagesSeekTheOrdersIndexWithoutSorting)
             for (const Record* start : {static_cast<const Record*>(nullptr), &from}) {
                 const QString text = plan(pgSql::page(order, start, direction, nullptr, 20));
                 const std::string what = std::string(orderName(order)) + "\n" + text.toStdString();
-                EXPECT_TRUE(text.contains(QStringLiteral("Index Scan")) && text.contains(pgSql::indexName(order)))
+                EXPECT_TRUE(text.contains(QStringLiteral("Index Scan")) && text.contains(pgSql::builder().indexName(order)))
                     << what;
                 EXPECT_FALSE(text.contains(QStringLiteral("Sort"))) << what;
                 EXPECT_FALSE(text.contains(QStringLiteral("Seq Scan"))) << what;
