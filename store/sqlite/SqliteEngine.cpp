@@ -1,6 +1,7 @@
 #include "store/sqlite/SqliteEngine.h"
 
 #include "store/sqlite/BulkWriter.h"
+#include "store/sqlite/SqliteChangeHistory.h"
 #include "store/sqlite/SqliteStore.h"
 
 namespace tarvik {
@@ -21,6 +22,11 @@ public:
         if (create)
             SqliteStore::create(location);
         return std::make_unique<BulkWriter>(location);
+    }
+
+    std::unique_ptr<ChangeHistory> history(const QString& location) override
+    {
+        return std::make_unique<SqliteChangeHistory>(location);
     }
 
     QString shownLocation(const QString& location) const override { return location; }

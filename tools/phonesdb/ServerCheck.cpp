@@ -4,6 +4,7 @@
 #include "store/OrderKeys.h"
 #include "store/TextEscape.h"
 #include "store/postgres/PgConnection.h"
+#include "store/postgres/PgHistorySchema.h"
 #include "store/postgres/PgSchema.h"
 #include "store/postgres/PgSql.h"
 
@@ -165,6 +166,7 @@ CheckReport checkServerStore(const QString& conninfo, bool repair)
     const TextFindings found = readTexts(connection);
     checkControlTexts(connection, found.controlTexts, report, repair);
     checkKeysTrigger(connection, report, repair);
+    report.lines << pgHistory::check(connection, repair);
 
     const std::vector<StaleKey>& stale = found.staleKeys;
     report.staleKeys = std::int64_t(stale.size());

@@ -8,6 +8,7 @@
 #include "store/StoreMessages.h"
 #include "store/sqlite/SqlText.h"
 #include "store/sqlite/SqliteConnection.h"
+#include "store/sqlite/SqliteHistorySchema.h"
 #include "store/sqlite/SqliteSchema.h"
 #include "store/sqlite/SqliteTransaction.h"
 #include "store/StoreName.h"
@@ -333,6 +334,7 @@ CheckReport checkStore(const QString& path, bool repair)
     checkKeys(connection, report, repair);
     checkKeptCount(connection, report, repair);
     checkKeysTriggers(connection, report, repair);
+    report.lines << sqliteHistory::check(connection, repair);
     checkJournal(connection, report, repair);
     return report;
 }
