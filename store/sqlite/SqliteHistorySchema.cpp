@@ -131,7 +131,7 @@ QStringList check(SqliteConnection& connection, bool repair)
     if (!repair)
         return lines;
     SqliteTransaction transaction(connection);
-    connection.exec(table ? dropTriggersSql() + triggersSql() : createSql());
+    connection.exec(dropTriggersSql() + (table ? triggersSql() : createSql()));
     transaction.commit();
     lines << QStringLiteral("  история изменений заведена");
     return lines;
