@@ -116,6 +116,8 @@ void ensureHistoryStore(const QString& path)
                         "json_object('N', i, 'FIO', 'ИВАНОВ И.П.', 'NT', 100000 + i % 900000, 'Ndo', 1, 'Nko', 2, "
                         "'Ul', 'УЛ. ЛЕНИНА', 'Comment', NULL, 'Ndd', NULL) FROM k;"
                         "COMMIT;"));
+    // The first reader would otherwise index the gigabytes of log first.
+    connection.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
 }
 
 // `phonesdb history --record N` at the store's size: the history opened once,

@@ -305,6 +305,13 @@ TEST(ServerChangeHistory, ADeskAddsRowsOnlyThroughTheTriggersAndOnlyTheOwnerPrun
     EXPECT_THROW(history->prune(QStringLiteral("2999-01-01 00:00:00")), Error);
     EXPECT_EQ(admin.exec(QStringLiteral("SELECT count(*) FROM Phones_history")).text(0, 0), u"2");
     EXPECT_EQ(engineFor(temp.location()).history(temp.location())->prune(QStringLiteral("2999-01-01 00:00:00")), 2);
+
+    admin.exec(QStringLiteral("TRUNCATE Phones"));
+    seen.clear();
+    history->list({}, [&](const Change& change) { seen.push_back(change); });
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].operation, u"truncate");
+    EXPECT_TRUE(errorOf([&] { history->undo(seen[0].number, true); }).contains(QStringLiteral("(truncate) не отменяется")));
 }
 
 INSTANTIATE_TEST_SUITE_P(BothEngines, ChangeHistoryTest, ::testing::Values(EngineKind::File, EngineKind::Server),

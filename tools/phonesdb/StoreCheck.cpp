@@ -317,6 +317,7 @@ CheckReport checkStore(const QString& path, bool repair)
     if (repair) {
         opened = std::make_unique<SqliteConnection>(path, SqliteConnection::Access::ReadWrite);
         prepare(*opened);
+        sqliteHistory::signWrites(*opened);
     } else {
         opened = SqliteConnection::openForReading(path, prepare);
     }
