@@ -23,9 +23,13 @@ public:
     virtual QString location() const = 0;
 
     std::int64_t added() const { return added_; }
+    // Names where the records come from (a file, a store): the store's
+    // history keeps the whole load as one change with its source and count.
+    void setSource(const QString& source) { source_ = source; }
 
 protected:
     std::int64_t added_ = 0;
+    QString source_;
 };
 
 }  // namespace tarvik

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/BulkLoad.h"
+#include "store/ChangeHistory.h"
 #include "store/CheckReport.h"
 #include "store/Store.h"
 
@@ -24,6 +25,8 @@ public:
     // A load of many records in one transaction; with `create` the store is
     // made first, as part of the same load.
     virtual std::unique_ptr<BulkLoad> bulkLoad(const QString& location, bool create) = 0;
+    // The history of the changes of the store at `location`.
+    virtual std::unique_ptr<ChangeHistory> history(const QString& location) = 0;
     // The location as messages may show it (a server's without its password).
     virtual QString shownLocation(const QString& location) const = 0;
 

@@ -3,6 +3,7 @@
 
 #include "store/OrderKeys.h"
 #include "store/postgres/PgConnection.h"
+#include "store/postgres/PgHistorySchema.h"
 #include "store/postgres/PgMessages.h"
 #include "store/postgres/PgSchema.h"
 #include "store/postgres/PgSql.h"
@@ -54,6 +55,11 @@ PgBulkLoad::PgBulkLoad(const QString& conninfo, Creation creation)
             connection_->exec(pgSchema::keysTriggerEnabledSql(false));
             keysTriggerRested_ = true;
         }
+    }
+    // The history keeps the load as one change, not a change per record.
+    if (connection_->run(pgHistory::presentSql()).text(0, 0) == u"t") {
+        connection_->exec(pgHistory::triggerEnabledSql(false));
+        historyTriggerRested_ = true;
     }
     connection_->exec(pgSql::copyIn());
     copying_ = true;
@@ -124,6 +130,10 @@ void PgBulkLoad::finish()
         connection_->exec(pgSchema::indexesSql());
     if (keysTriggerRested_)
         connection_->exec(pgSchema::keysTriggerEnabledSql(true));
+    if (historyTriggerRested_) {
+        connection_->exec(pgHistory::triggerEnabledSql(true));
+        pgHistory::recordLoad(*connection_, source_, added_);
+    }
     transaction_->commit();
     connection_->exec(pgSql::analyze());
 }

@@ -37,6 +37,7 @@ private:
     bool copying_ = false;
     bool indexesDropped_ = false;
     bool keysTriggerRested_ = false;  // disabled for the load, enabled at its end
+    bool historyTriggerRested_ = false;  // the same for the history's row trigger
 };
 
 }  // namespace tarvik

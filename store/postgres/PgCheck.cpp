@@ -5,6 +5,7 @@
 #include "store/OrderKeys.h"
 #include "store/TextEscape.h"
 #include "store/postgres/PgConnection.h"
+#include "store/postgres/PgHistorySchema.h"
 #include "store/postgres/PgSchema.h"
 #include "store/postgres/PgSql.h"
 
@@ -159,6 +160,7 @@ CheckReport checkPostgresStore(const QString& conninfo, bool repair)
     const TextFindings found = readTexts(connection);
     checkControlTexts(connection, found.controlTexts, report, repair);
     checkKeysTrigger(connection, report, repair);
+    report.lines << pgHistory::check(connection, repair);
 
     std::vector<std::int64_t> staleIds;
     for (const StaleKey& key : found.staleKeys)

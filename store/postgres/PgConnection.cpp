@@ -2,6 +2,7 @@
 // store's messages, reconnection after a broken connection.
 #include "store/postgres/PgConnection.h"
 
+#include "store/ChangeAuthor.h"
 #include "store/postgres/PgMessages.h"
 #include "store/postgres/PgSql.h"
 #include "store/postgres/PgTextParams.h"
@@ -59,9 +60,11 @@ void PgConnection::connect()
     PQconninfoFree(parsed);
 
     // Defaults first, the given string next (it may change them), the text
-    // encoding last (the store always speaks UTF-8).
+    // encoding last (the store always speaks UTF-8). The desk's name is
+    // user@host, which the store's history records with each change.
+    const QByteArray desk = changeDesk().toUtf8();
     const char* const keywords[] = {"connect_timeout", "application_name", "dbname", "client_encoding", nullptr};
-    const char* const values[] = {"5", "tarvik", conninfo_.constData(), "UTF8", nullptr};
+    const char* const values[] = {"5", desk.constData(), conninfo_.constData(), "UTF8", nullptr};
     conn_ = PQconnectdbParams(keywords, values, 1);
     if (!conn_)
         throw PgFailure({}, pgMessage::unreachable(location_, QStringLiteral("нехватка памяти")));

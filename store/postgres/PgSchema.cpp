@@ -5,6 +5,7 @@
 #include "store/OrderKeys.h"
 #include "store/TextFold.h"
 #include "store/postgres/PgConnection.h"
+#include "store/postgres/PgHistorySchema.h"
 #include "store/postgres/PgSql.h"
 
 #include <QHash>
@@ -64,7 +65,7 @@ QString createSql()
         "PERFORM pg_notify('tarvik_phones', ''); RETURN NULL; END $$;"
         "CREATE TRIGGER phones_notify AFTER INSERT OR UPDATE OR DELETE OR TRUNCATE ON Phones "
         "FOR EACH STATEMENT EXECUTE FUNCTION phones_changed();") +
-           keysTriggerSql() + indexesSql();
+           keysTriggerSql() + indexesSql() + pgHistory::createSql();
 }
 
 // translate() maps letter for letter, as foldCase() does, with the letters

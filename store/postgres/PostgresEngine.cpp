@@ -1,6 +1,7 @@
 #include "store/postgres/PostgresEngine.h"
 
 #include "store/postgres/PgBulkLoad.h"
+#include "store/postgres/PgChangeHistory.h"
 #include "store/postgres/PgCheck.h"
 #include "store/postgres/PgConnection.h"
 #include "store/postgres/PostgresStore.h"
@@ -22,6 +23,11 @@ public:
     {
         return std::make_unique<PgBulkLoad>(location, create ? PgBulkLoad::Creation::MakeTable
                                                              : PgBulkLoad::Creation::UseTable);
+    }
+
+    std::unique_ptr<ChangeHistory> history(const QString& location) override
+    {
+        return std::make_unique<PgChangeHistory>(location);
     }
 
     QString shownLocation(const QString& location) const override

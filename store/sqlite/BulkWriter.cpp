@@ -5,6 +5,7 @@
 #include "store/sqlite/SqlText.h"
 #include "store/sqlite/SqliteConnection.h"
 #include "store/sqlite/SqliteErrors.h"
+#include "store/sqlite/SqliteHistorySchema.h"
 #include "store/sqlite/SqliteSchema.h"
 #include "store/sqlite/SqliteTransaction.h"
 
@@ -55,6 +56,12 @@ BulkWriter::BulkWriter(const QString& path)
         if (connection_->queryInt64(sqlText::keysKeepers()) > 0) {
             connection_->exec(sqliteSchema::dropKeysTriggersSql());
             keysTriggersDropped_ = true;
+        }
+        // The history keeps the load as one change, not a change per record.
+        if (sqliteHistory::present(*connection_)) {
+            sqliteHistory::signWrites(*connection_);
+            connection_->exec(sqliteHistory::dropTriggersSql());
+            historyTriggersDropped_ = true;
         }
     } catch (const Error& failure) {
         abandon(failure);
@@ -144,6 +151,10 @@ void BulkWriter::finish()
         }
         if (keysTriggersDropped_)
             connection_->exec(sqliteSchema::keysTriggersSql());
+        if (historyTriggersDropped_) {
+            connection_->exec(sqliteHistory::triggersSql());
+            sqliteHistory::recordLoad(*connection_, source_, added_);
+        }
     } catch (const Error& failure) {
         abandon(failure);
         throw;

@@ -46,6 +46,7 @@ private:
     bool indexesDropped_ = false;
     bool countTriggersDropped_ = false;
     bool keysTriggersDropped_ = false;
+    bool historyTriggersDropped_ = false;
     bool failed_ = false;
     bool journalSwitched_ = false;
     bool finished_ = false;

@@ -8,6 +8,7 @@
 #include "store/TextFold.h"
 #include "store/sqlite/SqlText.h"
 #include "store/sqlite/SqliteConnection.h"
+#include "store/sqlite/SqliteHistorySchema.h"
 #include "store/sqlite/SqliteCountCheck.h"
 #include "store/sqlite/SqliteSchema.h"
 #include "store/sqlite/SqliteTransaction.h"
@@ -286,6 +287,7 @@ CheckReport checkSqliteStore(const QString& path, bool repair)
     if (repair) {
         opened = std::make_unique<SqliteConnection>(path, SqliteConnection::Access::ReadWrite);
         prepare(*opened);
+        sqliteHistory::signWrites(*opened);
     } else {
         opened = SqliteConnection::openForReading(path, prepare);
     }
@@ -303,6 +305,7 @@ CheckReport checkSqliteStore(const QString& path, bool repair)
     checkKeys(connection, report, repair);
     checkKeptCount(connection, report, repair);
     checkKeysTriggers(connection, report, repair);
+    report.lines << sqliteHistory::check(connection, repair);
     checkJournal(connection, report, repair);
     return report;
 }

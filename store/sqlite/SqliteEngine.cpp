@@ -3,6 +3,7 @@
 #include "errors/Error.h"
 #include "store/StoreMessages.h"
 #include "store/sqlite/BulkWriter.h"
+#include "store/sqlite/SqliteChangeHistory.h"
 #include "store/sqlite/SqliteCheck.h"
 #include "store/sqlite/SqliteStore.h"
 
@@ -28,6 +29,11 @@ public:
         if (create)
             SqliteStore::create(location);
         return std::make_unique<BulkWriter>(location);
+    }
+
+    std::unique_ptr<ChangeHistory> history(const QString& location) override
+    {
+        return std::make_unique<SqliteChangeHistory>(location);
     }
 
     QString shownLocation(const QString& location) const override { return location; }

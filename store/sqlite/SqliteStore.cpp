@@ -10,6 +10,7 @@
 #include "store/sqlite/SqlText.h"
 #include "store/sqlite/SqliteConnection.h"
 #include "store/sqlite/SqliteErrors.h"
+#include "store/sqlite/SqliteHistorySchema.h"
 #include "store/sqlite/SqliteSchema.h"
 #include "store/sqlite/SqliteTransaction.h"
 
@@ -99,8 +100,10 @@ SqliteStore::SqliteStore(const QString& path, Access access)
         });
     }
     readOnly_ = access == Access::ReadOnly || connection_->readOnly();
-    if (!readOnly_)
+    if (!readOnly_) {
         keepInWal(*connection_);
+        sqliteHistory::signWrites(*connection_);
+    }
     keepsCount_ = sqliteSchema::keepsCount(*connection_);
     sqlText::registerFunctions(connection_->handle(), &walkBudget_);
 }
@@ -128,9 +131,10 @@ void SqliteStore::create(const QString& path)
         SqliteConnection connection(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
         setJournalMode(connection, QStringLiteral("wal"));
         SqliteTransaction transaction(connection);
-        connection.exec(QStringLiteral("%1; %2 %3 %4 %5")
+        connection.exec(QStringLiteral("%1; %2 %3 %4 %5 %6")
                             .arg(sqliteSchema::tableSql(), sqliteSchema::indexesSql(), sqliteSchema::countTableSql(),
-                                 sqliteSchema::countTriggersSql(), sqliteSchema::keysTriggersSql()));
+                                 sqliteSchema::countTriggersSql(), sqliteSchema::keysTriggersSql(),
+                                 sqliteHistory::createSql()));
         transaction.commit();
     } catch (const Error& failure) {
         for (const char* suffix : {"", "-wal", "-shm", "-journal"})

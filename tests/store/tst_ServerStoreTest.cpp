@@ -3,6 +3,7 @@
 // the structure check and messages that never show a password.
 #include "support/EngineStore.h"
 #include "StoreFixture.h"
+#include "store/ChangeAuthor.h"
 #include "store/StoreName.h"
 #include "store/postgres/PgMessages.h"
 
@@ -144,9 +145,10 @@ TEST_F(ServerStore, ASnapshotHoldsUntilItsSessionIsLostAndThenSaysSo)
     other_->remove(3);
     EXPECT_EQ(desk_->count(), 3);
     EXPECT_EQ(desk_->read(Order::Primary, nullptr, Direction::Forward, nullptr, 10).size(), 3u);
+    // The program names its sessions user@host (application_name).
     PgConnection(testServer()).exec(QStringLiteral(
         "SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
-        "WHERE application_name = 'tarvik' AND state = 'idle in transaction'"));
+        "WHERE application_name = '%1' AND state = 'idle in transaction'").arg(changeDesk()));
     const QString lost = QStringLiteral("прерывалась во время чтения: записи прочитаны не на один момент");
     QString failure = errorOf([&] { desk_->read(Order::Primary, nullptr, Direction::Forward, nullptr, 10); });
     if (failure.startsWith(QStringLiteral("Нет связи с сервером справочника")) && !failure.contains(lost))

@@ -12,7 +12,7 @@ struct CommandSyntax {
     const char* usage;
 };
 
-const std::array<CommandSyntax, 7> kCommands = {{
+const std::array<CommandSyntax, 9> kCommands = {{
     {"create", 0, "--db ",
      "phonesdb create [--db PATH]\n"
      "  Создаёт пустой справочник: таблицу Phones с индексами. Существующий файл не трогает.\n"},
@@ -42,6 +42,24 @@ const std::array<CommandSyntax, 7> kCommands = {{
      "  рабочие места тем временем работают, не ожидая. Так делается резервная копия: в новый\n"
      "  файл (--to /backup/phones-$(date +%F).sqlite), а восстановление — копией обратно в пустой\n"
      "  справочник (phonesdb create, затем copy).\n"},
+    {"history", 0, "--db --record --since --until --who --limit --prune-before --encoding ",
+     "phonesdb history [--db PATH] [--record ID] [--since ДАТА] [--until ДАТА] [--who ИМЯ] [--limit K]\n"
+     "                 [--encoding utf-8|windows-1251]\n"
+     "  Выводит историю изменений справочника как CSV с заголовком change,time,operation,id,who,desk,\n"
+     "  before,after, новые первыми: номер изменения, время (UTC), операцию (insert, update, delete,\n"
+     "  load — загрузка целиком, truncate), id записи, кто (роль на сервере, пользователь у файла,\n"
+     "  «другая программа») и рабочее место, значения до и после (JSON). --record — изменения одной\n"
+     "  записи, --since и --until — с и до даты (ГГГГ-ММ-ДД) или времени (ГГГГ-ММ-ДД ЧЧ:ММ[:СС]),\n"
+     "  --until с одной датой включает весь день; --who — по роли, пользователю или рабочему месту;\n"
+     "  --limit — не больше K изменений.\n"
+     "phonesdb history --prune-before ДАТА [--db PATH]\n"
+     "  Удаляет изменения старше даты (на сервере — только владелец таблицы).\n"},
+    {"undo", 1, "--db --force ",
+     "phonesdb undo ИЗМЕНЕНИЕ [--db PATH] [--force]\n"
+     "  Отменяет одно изменение из истории: удалённая запись возвращается с прежними значениями и id,\n"
+     "  поля изменённой получают значения до изменения, добавленная удаляется. Отмена — сама\n"
+     "  изменение и попадает в историю. Отказ, если запись изменена позже (называется это изменение;\n"
+     "  --force отменяет всё же) или её номер N занят другой записью (называется она).\n"},
     {"shell", 0, "--db ",
      "phonesdb shell [--db PATH]\n"
      "  Читает команды таблицы из стандартного ввода, по одной в строке: слово команды, затем\n"
@@ -125,10 +143,10 @@ Invocation parseCommandLine(const QStringList& arguments)
         }
         if (!accepts(*syntax, name))
             throw UsageError(QStringLiteral("%1: неизвестный параметр «%2»").arg(invocation.command, name));
-        if (name == u"--repair") {
+        if (name == u"--repair" || name == u"--force") {
             if (value)
-                throw UsageError(QStringLiteral("--repair не принимает значения"));
-            invocation.repair = true;
+                throw UsageError(QStringLiteral("%1 не принимает значения").arg(name));
+            (name == u"--repair" ? invocation.repair : invocation.history.force) = true;
             continue;
         }
         if (!value) {
@@ -149,6 +167,8 @@ Invocation parseCommandLine(const QStringList& arguments)
             if (!encoding)
                 throw UsageError(QStringLiteral("--encoding: нужно utf-8 или windows-1251, а не «%1»").arg(*value));
             invocation.encoding = *encoding;
+        } else {
+            readHistoryOption(name, *value, invocation.history);
         }
     }
     if (invocation.command == u"copy" && (!invocation.from || !invocation.to))
@@ -156,10 +176,13 @@ Invocation parseCommandLine(const QStringList& arguments)
     if (positionals.size() != syntax->positionals) {
         if (syntax->positionals == 0)
             throw UsageError(QStringLiteral("%1: лишний аргумент «%2»").arg(invocation.command, positionals.first()));
-        throw UsageError(QStringLiteral("%1: нужен один файл").arg(invocation.command));
+        throw UsageError(invocation.command == u"undo" ? QStringLiteral("undo: нужен один номер изменения")
+                                                       : QStringLiteral("%1: нужен один файл").arg(invocation.command));
     }
     if (!positionals.isEmpty())
         invocation.file = positionals.first();
+    if (invocation.command == u"undo" && invocation.file.toLongLong() < 1)
+        throw UsageError(QStringLiteral("undo: нужен номер изменения, а не «%1»").arg(invocation.file));
     return invocation;
 }
 

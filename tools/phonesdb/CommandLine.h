@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tools/phonesdb/HistoryOptions.h"
 #include "tools/phonesdb/TextEncoding.h"
 
 #include <QString>
@@ -25,16 +26,17 @@ inline constexpr std::uint64_t kDefaultSampleSeed = 2006;
 
 // What one run of the tool is asked to do.
 struct Invocation {
-    QString command;             // create, sample, import, export, check, copy, shell; empty: none given
+    QString command;             // create, sample, import, export, check, copy, history, undo, shell; empty: none given
     bool help = false;           // --help: print the usage and do nothing else
     std::optional<QString> db;   // --db PATH; none: the database "phones"
     std::optional<QString> from; // copy
     std::optional<QString> to;   // copy
-    QString file;                // import
+    QString file;                // import; the change's number for undo
     Encoding encoding = Encoding::Utf8;
     std::int64_t count = kDefaultSampleCount;
     std::uint64_t seed = kDefaultSampleSeed;
     bool repair = false;
+    HistoryOptions history;      // history, undo
 };
 
 // Reads the arguments after the program name. Options take "--name VALUE"

@@ -5,6 +5,7 @@
 #include "store/Store.h"
 #include "store/open/OpenStore.h"
 #include "tools/phonesdb/CommandLine.h"
+#include "tools/phonesdb/HistoryCommands.h"
 #include "tools/phonesdb/StoreCheck.h"
 #include "tools/phonesdb/StoreFiles.h"
 #include "tools/phonesdb/TableShell.h"
@@ -82,6 +83,18 @@ int runExport(const QString& path, Encoding encoding)
     return kDone;
 }
 
+int runHistory(const QString& path, const Invocation& invocation)
+{
+    QFile out;
+    if (!out.open(stdout, QIODevice::WriteOnly))
+        throw Error(QStringLiteral("не удалось открыть стандартный вывод"));
+    const QString said = listOrPruneHistory(path, invocation.history, invocation.encoding, out);
+    if (!out.flush())
+        throw Error(QStringLiteral("не удалось записать вывод: %1").arg(out.errorString()));
+    printTo(stdout, said);
+    return kDone;
+}
+
 int run(const Invocation& invocation)
 {
     const QString path = databasePath(invocation);
@@ -102,6 +115,10 @@ int run(const Invocation& invocation)
     } else if (invocation.command == u"copy") {
         const std::int64_t copied = copyStore(*invocation.from, *invocation.to);
         printTo(stdout, QStringLiteral("скопировано записей: %1\n").arg(copied));
+    } else if (invocation.command == u"history") {
+        return runHistory(path, invocation);
+    } else if (invocation.command == u"undo") {
+        printTo(stdout, undoChange(path, invocation.file, invocation.history.force));
     } else if (invocation.command == u"shell") {
         return runShell(path);
     }

@@ -10,6 +10,7 @@
 #include "tools/phonesdb/SampleTown.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QIODevice>
 #include <optional>
@@ -132,6 +133,7 @@ void writeSampleStore(const QString& path, std::int64_t count, std::uint64_t see
     engine.prepareCreate(path);
     try {
         const std::unique_ptr<BulkLoad> load = openBulkLoad(path, true);
+        load->setSource(QStringLiteral("sample --seed %1").arg(seed));
         SampleTown town(seed);
         Progress progress(QStringLiteral("sample"), count);
         for (std::int64_t i = 1; i <= count; ++i) {
@@ -183,6 +185,7 @@ std::int64_t copyStore(const QString& from, const QString& to, const std::functi
         source->beginSnapshot();
         Progress progress(QStringLiteral("copy"), source->count());
         const std::unique_ptr<BulkLoad> load = openBulkLoad(to, !held);
+        load->setSource(QStringLiteral("copy %1").arg(shownLocation(from)));
         std::vector<Record> page = source->read(Order::Primary, nullptr, Direction::Forward, nullptr, kExportPage);
         while (!page.empty()) {
             refuseValuesNotKept(faults, to);
@@ -222,6 +225,7 @@ std::int64_t importCsv(const QString& csvPath, const QString& path, Encoding enc
     CsvRecord row;
     reader.next(row);  // the header
     const std::unique_ptr<BulkLoad> load = openBulkLoad(path, false);
+    load->setSource(QStringLiteral("import %1").arg(QFileInfo(csvPath).absoluteFilePath()));
     Progress progress(QStringLiteral("import"), 0);
     std::int64_t added = 0;
     while (reader.next(row)) {
