@@ -294,13 +294,6 @@ void checkJournal(SqliteConnection& connection, CheckReport& report, bool repair
 
 }  // namespace
 
-QString staleKeysFinding(std::size_t count, const QStringList& firstIds)
-{
-    return QStringLiteral("ключевые столбцы FIO_key, Ul_key устарели; записей: %1 (id %2%3)")
-        .arg(count)
-        .arg(firstIds.join(QStringLiteral(", ")), count > std::size_t(firstIds.size()) ? QStringLiteral(", …") : QString());
-}
-
 CheckReport checkStore(const QString& path, bool repair)
 {
     if (namesServerStore(path))

@@ -1,0 +1,60 @@
+#include "store/open/ServerModule.h"
+
+#include "errors/Error.h"
+#include "store/postgres/PostgresEngine.h"
+
+#include <dlfcn.h>
+#include <utility>
+
+namespace tarvik {
+namespace {
+
+QString moduleMissing(const QString& detail)
+{
+    return QStringLiteral("Справочник на сервере недоступен: не загружается библиотека PostgreSQL (пакет libpq5): %1")
+        .arg(detail);
+}
+
+}  // namespace
+
+ServerModule::ServerModule(QByteArray file) : file_(std::move(file)) {}
+
+void* ServerModule::handle()
+{
+    std::lock_guard<std::mutex> lock(loading_);
+    if (!handle_) {
+        // RTLD_NOW: a libpq without a function the engine calls fails here,
+        // not in the middle of a statement.
+        handle_ = dlopen(file_.constData(), RTLD_NOW | RTLD_LOCAL);
+        if (!handle_)
+            throw Error(moduleMissing(QString::fromLocal8Bit(dlerror())));
+    }
+    return handle_;
+}
+
+void* ServerModule::entry(const char* name)
+{
+    void* const module = handle();
+    void* const found = dlsym(module, name);
+    if (!found)
+        throw Error(moduleMissing(QString::fromLocal8Bit(dlerror())));
+    return found;
+}
+
+Engine& ServerModule::engine()
+{
+    Engine* const found = engine_.load();
+    if (found)
+        return *found;
+    Engine* const given = reinterpret_cast<decltype(&tarvikServerEngine)>(entry(kServerEngineEntry))();
+    engine_.store(given);
+    return *given;
+}
+
+ServerModule& serverModule()
+{
+    static ServerModule module("libtarvik-postgres.so");
+    return module;
+}
+
+}  // namespace tarvik
