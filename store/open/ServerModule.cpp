@@ -3,7 +3,9 @@
 #include "errors/Error.h"
 #include "store/postgres/PostgresEngine.h"
 
+#include <QFileInfo>
 #include <dlfcn.h>
+#include <link.h>
 #include <utility>
 
 namespace tarvik {
@@ -51,9 +53,33 @@ Engine& ServerModule::engine()
     return *given;
 }
 
+namespace {
+
+constexpr const char* kModule = "libtarvik-postgres.so";
+
+// The module sits beside the store core, libtarvik-store.so, which the
+// program has loaded already (by its RUNPATH), in the build tree and
+// installed alike. It is named by its path: a plain name would be looked
+// for through the RUNPATH of whatever calls dlopen, which under the address
+// sanitizer is the sanitizer's own library.
+QByteArray besideStoreCore()
+{
+    void* const core = dlopen("libtarvik-store.so", RTLD_LAZY | RTLD_NOLOAD);
+    if (!core)
+        return kModule;
+    link_map* loaded = nullptr;
+    QByteArray path = kModule;
+    if (dlinfo(core, RTLD_DI_LINKMAP, &loaded) == 0 && loaded)
+        path = QFile::encodeName(QFileInfo(QFile::decodeName(loaded->l_name)).absolutePath()) + '/' + kModule;
+    dlclose(core);
+    return path;
+}
+
+}  // namespace
+
 ServerModule& serverModule()
 {
-    static ServerModule module("libtarvik-postgres.so");
+    static ServerModule module(besideStoreCore());
     return module;
 }
 

@@ -15,9 +15,8 @@ namespace tarvik {
 // next use tries again. A loaded module stays for the life of the process.
 class ServerModule {
 public:
-    // `file` is a file name, looked for as the dynamic linker looks for a
-    // library (the program's RUNPATH names the program's own library
-    // folder), or a path.
+    // `file` is the module's path (or a file name for the dynamic linker
+    // to look for).
     explicit ServerModule(QByteArray file);
     ServerModule(const ServerModule&) = delete;
     ServerModule& operator=(const ServerModule&) = delete;
@@ -35,7 +34,7 @@ private:
     std::atomic<Engine*> engine_ = nullptr;  // Not owned: the module's own.
 };
 
-// The program's server module, libtarvik-postgres.so.
+// The program's server module: libtarvik-postgres.so beside the store core.
 ServerModule& serverModule();
 
 }  // namespace tarvik
