@@ -2,14 +2,14 @@
 #include "store/open/OpenStore.h"
 
 #include "store/StoreName.h"
-#include "store/postgres/PostgresEngine.h"
+#include "store/open/ServerModule.h"
 #include "store/sqlite/SqliteEngine.h"
 
 namespace tarvik {
 
 Engine& engineFor(const QString& location)
 {
-    return namesServerStore(location) ? postgresEngine() : sqliteEngine();
+    return namesServerStore(location) ? serverModule().engine() : sqliteEngine();
 }
 
 std::unique_ptr<Store> openStore(const QString& location)

@@ -8,12 +8,6 @@ QString unreachable(const QString& location, const QString& detail)
     return QStringLiteral("Нет связи с сервером справочника %1: %2").arg(location, detail);
 }
 
-QString libraryMissing(const QString& detail)
-{
-    return QStringLiteral("Справочник на сервере недоступен: не загружается библиотека PostgreSQL (пакет libpq5): %1")
-        .arg(detail);
-}
-
 QString serverError(const QString& location, const QString& detail)
 {
     return QStringLiteral("Ошибка сервера справочника %1: %2").arg(location, detail);

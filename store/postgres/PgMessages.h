@@ -22,7 +22,6 @@ QString snapshotLost(const QString& location);
 QString tableExists(const QString& location);
 // A record's text holding U+0000, which no server text can hold.
 QString unstorableText(const QString& location, qint64 id, const QString& column);
-QString libraryMissing(const QString& detail);
 }  // namespace pgMessage
 
 }  // namespace tarvik

@@ -61,3 +61,9 @@ Engine& postgresEngine()
 }
 
 }  // namespace tarvik
+
+// The server module's one entry point (kServerEngineEntry).
+extern "C" __attribute__((visibility("default"))) tarvik::Engine* tarvikServerEngine()
+{
+    return &tarvik::postgresEngine();
+}
