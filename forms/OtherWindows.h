@@ -4,10 +4,6 @@
 
 class QWidget;
 class TForm1;
-class TForm10;
-class TForm2;
-class TForm3;
-class TForm5;
 
 // The windows besides the main one are owned by the main window and modal
 // over it. Start-up makes them once the main window's grid has painted; a
@@ -20,13 +16,6 @@ Form* madeOnFirstUse(Form*& window, QWidget* owner, Given&&... given)
         window = new Form(std::forward<Given>(given)..., owner);
     return window;
 }
-
-// The dialogs that work on the main window's table (the export: on its
-// grid), made on first use over `main` and given it.
-TForm2* editDialogOver(TForm1* main);
-TForm3* addDialogOver(TForm1* main);
-TForm5* searchDialogOver(TForm1* main);
-TForm10* exportDialogOver(TForm1* main);
 
 // Every other window not yet made, in start-up order: the splash replay,
 // About, the licence, the calendar, the export, then the edit, add, author

@@ -17,6 +17,10 @@ class QTimer;
 class QToolButton;
 class DelayedToolTips;
 class KeyPressEdit;
+class TForm10;
+class TForm2;
+class TForm3;
+class TForm5;
 
 namespace tarvik {
 class DataSource;
@@ -26,8 +30,8 @@ class Table;
 
 // The main window: the directory grid with its menus, tool buttons, search
 // box, date and clock, status line and record-count line. It shows the
-// program's directory table, which outlives every window; every other window
-// reaches it as Form1->Table1.
+// program's directory table, which outlives every window; the dialogs that
+// work on it are given it when this window makes them.
 class TForm1 : public QMainWindow {
     Q_OBJECT
 public:
@@ -92,6 +96,13 @@ public:
 
     // The count line: the count followed by the suffix ("  записей").
     void ShowCountLine(int count, const QString& suffix);
+
+    // The dialogs that work on this window's table (the export: on its
+    // grid), made over it on first use and given what they work on.
+    TForm2* EditDialog();
+    TForm3* AddDialog();
+    TForm5* SearchDialog();
+    TForm10* ExportDialog();
 
     // The clock the date and time fields read; tests set their own.
     std::function<QDateTime()> now = [] { return QDateTime::currentDateTime(); };

@@ -234,42 +234,42 @@ void TForm1::SpeedButton4Click()
 
 void TForm1::N3Click()
 {
-    showModal(addDialogOver(this));
+    showModal(AddDialog());
 }
 
 void TForm1::SpeedButton2Click()
 {
-    showModal(addDialogOver(this));
+    showModal(AddDialog());
 }
 
 void TForm1::N4Click()
 {
-    showModal(editDialogOver(this));
+    showModal(EditDialog());
 }
 
 void TForm1::N16Click()
 {
-    showModal(editDialogOver(this));
+    showModal(EditDialog());
 }
 
 void TForm1::SpeedButton3Click()
 {
-    showModal(editDialogOver(this));
+    showModal(EditDialog());
 }
 
 void TForm1::DBGrid1DblClick()
 {
-    showModal(editDialogOver(this));
+    showModal(EditDialog());
 }
 
 void TForm1::N10Click()
 {
-    showModal(searchDialogOver(this));
+    showModal(SearchDialog());
 }
 
 void TForm1::N26Click()
 {
-    showModal(exportDialogOver(this));
+    showModal(ExportDialog());
 }
 
 void TForm1::N11Click()

@@ -110,7 +110,7 @@ void browse(TForm1& form)
     form.Edit3->clear();
     type(form.Edit3, QStringLiteral("2345"));
     form.Edit3->clear();
-    TForm5* search = searchDialogOver(&form);
+    TForm5* search = form.SearchDialog();
     search->Edit1->setText(QStringLiteral("ив"));
     search->Button1Click();
     settle();
@@ -191,7 +191,7 @@ int main(int argc, char** argv)
             browse(*Form1);
         } else if (mode == "export") {
             // Through its button, as the user runs it.
-            TForm10* exporter = exportDialogOver(Form1);
+            TForm10* exporter = Form1->ExportDialog();
             if (QPushButton* run = exporter->findChild<QPushButton*>(QStringLiteral("Button1"))) {
                 say("before-export " + peakMemory());
                 const Clock::time_point started = Clock::now();

@@ -29,13 +29,13 @@ struct DialogCase {
 const DialogCase dialogCases[] = {
     {"add dialog closed by its button",
      [](TForm1* main) {
-         auto* add = addDialogOver(main);  // Owned by the main window.
+         auto* add = main->AddDialog();  // Owned by the main window.
          return OpenedDialog{add, {add->Edit1, add->Edit2, add->Edit3, add->Edit4, add->Edit5},
                              [add] { add->Button2->click(); }};
      }},
     {"partial-data search closed by its window",
      [](TForm1* main) {
-         auto* search = searchDialogOver(main);  // Owned by the main window.
+         auto* search = main->SearchDialog();  // Owned by the main window.
          return OpenedDialog{search, {search->Edit1, search->Edit2, search->Edit4, search->Edit5},
                              [search] { search->close(); }};
      }},

@@ -30,7 +30,7 @@ void dialogs(const QDir& folder)
     main->show();
     settle(300);
 
-    auto* add = addDialogOver(main.get());
+    auto* add = main->AddDialog();
     add->open();
     add->Edit1->setText(QStringLiteral("СИДОРОВА А П"));
     add->Edit2->setText(QStringLiteral("2345"));
@@ -40,7 +40,7 @@ void dialogs(const QDir& folder)
     saveWithDesktop(*add, folder, QStringLiteral("form3-add"));
     add->close();
 
-    auto* search = searchDialogOver(main.get());
+    auto* search = main->SearchDialog();
     search->open();
     search->Edit1->setText(QStringLiteral("ИВ"));
     search->Edit2->setText(QStringLiteral("ЛЕН"));
@@ -48,7 +48,7 @@ void dialogs(const QDir& folder)
     saveWithDesktop(*search, folder, QStringLiteral("form5-partial-search"));
     search->close();
 
-    auto* exporter = exportDialogOver(main.get());
+    auto* exporter = main->ExportDialog();
     exporter->open();
     exporter->pb->setRange(0, 100);
     exporter->pb->setValue(40);  // as it looks part-way through
