@@ -88,4 +88,9 @@ QString invalidValue(const QString& column, const QString& value)
     return QStringLiteral("Недопустимое значение поля %1: %2").arg(column, value);
 }
 
+QString keepsNoHistory(const QString& location)
+{
+    return QStringLiteral("справочник %1 не ведёт историю изменений; phonesdb check --repair её заводит").arg(location);
+}
+
 }  // namespace tarvik::storeMessage

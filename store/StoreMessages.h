@@ -24,6 +24,8 @@ QString alreadyExists(const QString& path);
 // A failed write whose rollback failed too: both are said.
 QString bothFailed(const QString& failure, const QString& rollbackFailure);
 QString invalidValue(const QString& column, const QString& value);
+// The store keeps no history of its changes, and how it gets one.
+QString keepsNoHistory(const QString& location);
 }  // namespace storeMessage
 
 }  // namespace tarvik

@@ -2,6 +2,7 @@
 #include "store/postgres/PgChangeHistory.h"
 
 #include "errors/Error.h"
+#include "store/StoreMessages.h"
 #include "store/postgres/PgConnection.h"
 #include "store/postgres/PgHistorySchema.h"
 
@@ -34,8 +35,7 @@ Change readChange(const PgResult& rows, int row)
 PgChangeHistory::PgChangeHistory(const QString& conninfo) : connection_(std::make_unique<PgConnection>(conninfo))
 {
     if (connection_->run(pgHistory::presentSql()).text(0, 0) != u"t") {
-        throw Error(QStringLiteral("справочник %1 не ведёт историю изменений; phonesdb check --repair её заводит")
-                        .arg(connection_->location()));
+        throw Error(storeMessage::keepsNoHistory(connection_->location()));
     }
 }
 

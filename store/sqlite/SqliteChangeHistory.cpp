@@ -4,6 +4,7 @@
 #include "errors/Error.h"
 #include "store/StoreMessages.h"
 #include "store/sqlite/RecordColumns.h"
+#include "store/sqlite/SqlText.h"
 #include "store/sqlite/SqliteConnection.h"
 #include "store/sqlite/SqliteHistorySchema.h"
 #include "store/sqlite/SqliteTransaction.h"
@@ -36,8 +37,7 @@ void prepare(SqliteConnection& connection)
 {
     connection.exec(QStringLiteral("PRAGMA busy_timeout = 5000"));
     if (!sqliteHistory::present(connection)) {
-        throw Error(QStringLiteral("справочник %1 не ведёт историю изменений; phonesdb check --repair её заводит")
-                        .arg(connection.path()));
+        throw Error(storeMessage::keepsNoHistory(connection.path()));
     }
 }
 
@@ -174,7 +174,7 @@ void SqliteChangeHistory::put(const Record& record, bool isNew)
 
 void SqliteChangeHistory::remove(std::int64_t id)
 {
-    SqliteStatement statement = connection_->prepareOnce(QStringLiteral("DELETE FROM Phones WHERE id = ?1"));
+    SqliteStatement statement = connection_->prepareOnce(sqlText::remove());
     statement.bindInt64(1, id);
     statement.run();
 }
