@@ -4,12 +4,37 @@
 #include "store/OrderKeys.h"
 #include "store/TextFold.h"
 
+#include <algorithm>
+
 namespace tarvik {
 namespace {
 
 QString fromPoints(const QList<uint>& points, qsizetype count)
 {
     return QString::fromUcs4(reinterpret_cast<const char32_t*>(points.constData()), count);
+}
+
+// How many leading keys of `order` hold one value in every record passing
+// `match`: the number order's or the phone order's number when `match`
+// compares it for equality. SQLite cannot tell that an equality on an
+// expression key leaves the index's rows in order, and would sort them all
+// to return the first; without the key it walks the index.
+qsizetype keysFixedBy(Order order, const Condition& match)
+{
+    FieldId leading;
+    switch (order) {
+    case Order::Primary: leading = FieldId::N; break;
+    case Order::Phone: leading = FieldId::NT; break;
+    default: return 0;
+    }
+    const auto fixes = [leading](const Condition& part) {
+        return part.type == Condition::Type::Compare && part.comparison.field == leading;
+    };
+    if (fixes(match))
+        return 1;
+    return match.type == Condition::Type::And && std::any_of(match.children.begin(), match.children.end(), fixes)
+               ? 1
+               : 0;
 }
 
 }  // namespace
@@ -258,7 +283,7 @@ SqlQuery SqlBuilder::first(Order order, const Condition& match) const
     SqlQuery query;
     const QString test = condition(match, query);
     query.sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4 LIMIT 1")
-                    .arg(recordColumns(), table_, test, orderBy(order, false));
+                    .arg(recordColumns(), table_, test, orderBy(order, false, keysFixedBy(order, match)));
     return query;
 }
 

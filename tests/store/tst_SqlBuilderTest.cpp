@@ -162,6 +162,12 @@ TEST(SqlBuilder, WritesOrdersKeysetsAndReadsInBothDialects)
                         "WHERE ifnull(N,-4294967296) = ? ORDER BY ifnull(NT,-4294967296), id LIMIT 1"),
          QStringLiteral("SELECT id, n, fio, nt, ndo, nko, ul, comment, ndd, fio_key, ul_key FROM phones "
                         "WHERE COALESCE(n,-4294967296) = $1 ORDER BY COALESCE(nt,-4294967296), id LIMIT 1")},
+        {"the first record with a phone number, in the phone order: no sort of the equal numbers",
+         [](const SqlBuilder& sql) { return sql.first(Order::Phone, numberEquals(FieldId::NT, 66128)).sql; },
+         QStringLiteral("SELECT id, N, FIO, NT, Ndo, Nko, Ul, Comment, Ndd, FIO_key, Ul_key FROM Phones "
+                        "WHERE ifnull(NT,-4294967296) = ? ORDER BY id LIMIT 1"),
+         QStringLiteral("SELECT id, n, fio, nt, ndo, nko, ul, comment, ndd, fio_key, ul_key FROM phones "
+                        "WHERE COALESCE(nt,-4294967296) = $1 ORDER BY id LIMIT 1")},
         {"a sample of the keys of every record",
          [](const SqlBuilder& sql) { return sql.keySample(nullptr, 1025).sql; },
          QStringLiteral("SELECT id, ifnull(N,-4294967296), FIO_key, ifnull(NT,-4294967296), Ul_key, "
