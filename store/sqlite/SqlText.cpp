@@ -119,11 +119,11 @@ struct WalkPart {
 // shape of the read; remembered, since a grid reads the same few shapes over
 // and over.
 const std::vector<WalkPart>& walkTexts(const QString& columns, Order order, bool fromGiven, Direction direction,
-                                       const QString& filterSql, bool limited, bool joined)
+                                       const QString& filterSql, bool limited)
 {
-    using Shape = std::tuple<QString, int, bool, int, QString, bool, bool>;
+    using Shape = std::tuple<QString, int, bool, int, QString, bool>;
     thread_local std::map<Shape, std::vector<WalkPart>> remembered;
-    const Shape shape{columns, int(order), fromGiven, int(direction), filterSql, limited, joined};
+    const Shape shape{columns, int(order), fromGiven, int(direction), filterSql, limited};
     if (const auto it = remembered.find(shape); it != remembered.end())
         return it->second;
 
@@ -152,20 +152,6 @@ const std::vector<WalkPart>& walkTexts(const QString& columns, Order order, bool
         for (SqlBuilder::KeysetArm& arm : builder().keysetArms(order, direction))
             parts.push_back(part(std::move(arm.where), std::move(arm.keys), arm.firstOrderKey));
     }
-    if (joined && limited && parts.size() > 1) {
-        // One statement: SQLite runs the arms of UNION ALL one after the
-        // other and stops at the outer limit. Each arm keeps a limit of its
-        // own, which keeps its ORDER BY in force.
-        WalkPart all;
-        QStringList arms;
-        for (const WalkPart& arm : parts) {
-            arms << QStringLiteral("SELECT * FROM (%1)").arg(arm.text);
-            all.slots.insert(all.slots.end(), arm.slots.begin(), arm.slots.end());
-        }
-        all.text = arms.join(QStringLiteral(" UNION ALL ")) + limit;
-        all.slots.push_back(kRowLimit);
-        parts = {std::move(all)};
-    }
     return remembered.emplace(shape, std::move(parts)).first->second;
 }
 
@@ -180,13 +166,12 @@ SqlQuery testOf(const Condition* filter)
 //
 // SQLite seeks by a row value only over plain columns, and several keys are
 // expressions, so "keys beyond from" is written out as one part for each
-// key (see walkTexts()), joined into one statement when limited. Read one
-// after the other they continue the order.
+// key (see walkTexts()). Read one after the other they continue the order.
 std::vector<SqlQuery> walk(const QString& columns, Order order, const Record* from, Direction direction,
-                           const SqlQuery& test, std::optional<int> limit, bool joined = false)
+                           const SqlQuery& test, std::optional<int> limit)
 {
     const std::vector<WalkPart>& texts =
-        walkTexts(columns, order, from != nullptr, direction, test.sql, limit.has_value(), joined);
+        walkTexts(columns, order, from != nullptr, direction, test.sql, limit.has_value());
     const std::vector<QVariant> values = from ? orderKeyValues(order, *from) : std::vector<QVariant>{};
     std::vector<SqlQuery> parts;
     parts.reserve(texts.size());
@@ -208,12 +193,7 @@ std::vector<SqlQuery> walk(const QString& columns, Order order, const Record* fr
 
 }  // namespace
 
-SqlQuery page(Order order, const Record* from, Direction direction, const Condition* filter, int limit)
-{
-    return walk(recordColumns(), order, from, direction, testOf(filter), limit, true).front();
-}
-
-std::vector<SqlQuery> longPage(Order order, const Record* from, Direction direction, const Condition* filter, int limit)
+std::vector<SqlQuery> page(Order order, const Record* from, Direction direction, const Condition* filter, int limit)
 {
     return walk(recordColumns(), order, from, direction, testOf(filter), limit);
 }

@@ -40,16 +40,12 @@ SqlQuery condition(const Condition& condition);
 
 // A keyset read of at most `limit` records of `order` strictly after
 // (Forward) or before (Backward) `from`, nearest first, walking the order's
-// index and testing `filter` on the way: one statement.
-SqlQuery page(Order order, const Record* from, Direction direction, const Condition* filter, int limit);
-// The same read as statements run one after the other until `limit` rows have
-// come, for a long page (a walk reading ahead): one per key as page() joins
-// them, each limited, since SQLite copies every row that comes out of a part
-// of a joined statement, where a statement on its own hands out the rows in
-// place. A short page (a window's) is cheaper joined.
-inline constexpr int kLongPage = 64;
-std::vector<SqlQuery> longPage(Order order, const Record* from, Direction direction, const Condition* filter,
-                               int limit);
+// index and testing `filter` on the way: statements run one after the other
+// until `limit` rows have come, one per key (see walk()), each limited. Not
+// joined into one by UNION ALL: SQLite copies every row that comes out of a
+// part of a joined statement, where a statement on its own hands out its
+// rows in place, which costs more than the second statement.
+std::vector<SqlQuery> page(Order order, const Record* from, Direction direction, const Condition* filter, int limit);
 // The same read without a limit, as queries to run one after the other, each
 // taking up where the one before ran out, testing `filter` on every record of the
 // order's index in turn (narrowed only by the comparisons of indexPart() when

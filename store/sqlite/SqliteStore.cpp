@@ -216,10 +216,7 @@ std::vector<Record> SqliteStore::read(Order order, const Record* from, Direction
             return readIds(walkMatches(plan.some, order, from, direction, filter, limit));
     }
 
-    const std::vector<SqlQuery> parts = limit > sqlText::kLongPage
-                                            ? sqlText::longPage(order, from, direction, filter, limit)
-                                            : std::vector<SqlQuery>{sqlText::page(order, from, direction, filter, limit)};
-    return *readParts(parts, limit);
+    return *readParts(sqlText::page(order, from, direction, filter, limit), limit);
 }
 
 std::optional<std::vector<Record>> SqliteStore::readParts(const std::vector<SqlQuery>& parts, int limit,

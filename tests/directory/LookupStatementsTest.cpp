@@ -1,5 +1,7 @@
-// How many SQL statements a lookup runs to position its window: the record
-// found with those after it, and those before it, whatever the order.
+// How many SQL statements a lookup runs to position its window: one for the
+// record found, then on each side of it at most one seek for each key of the
+// order (the same keys with an id beyond, ..., the first key beyond), each
+// started only when the seeks before it left the window short.
 #include "TableTestSupport.h"
 
 #include <sqlite3.h>
@@ -59,6 +61,7 @@ std::vector<Record> manyStreets(int count)
 struct CountedLookup {
     const char* name;
     QString order;
+    int orderKeys;  // the keys of the order's index, the id included
     QString fields;
     QVariant value;
     LocateOptions options;
@@ -71,7 +74,7 @@ void PrintTo(const CountedLookup& lookup, std::ostream* out)
 
 class LookupStatements : public TableFixture, public ::testing::WithParamInterface<CountedLookup> {};
 
-TEST_P(LookupStatements, APositionedWindowTakesAtMostThreeStatements)
+TEST_P(LookupStatements, APositionedWindowSeeksEachKeyOfTheOrderAtMostOnceASide)
 {
     const CountedLookup& c = GetParam();
     StatementCounter counter;
@@ -83,19 +86,19 @@ TEST_P(LookupStatements, APositionedWindowTakesAtMostThreeStatements)
     ASSERT_TRUE(found);
     EXPECT_EQ(table->WindowRowCount(), 21) << "the window is full";
     EXPECT_EQ(table->CurrentRow(), 10) << "the record found is centred";
-    EXPECT_LE(statements, 3);
+    EXPECT_LE(statements, 1 + 2 * c.orderKeys);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Orders, LookupStatements,
-    ::testing::Values(CountedLookup{"NameInNameOrder", "FIO", "FIO", QStringLiteral("абонент 02"), {true, true}},
-                      CountedLookup{"NameInPhoneOrder", "NT", "FIO", QStringLiteral("абонент 02"), {true, true}},
-                      CountedLookup{"NameInAddressOrder", "Ul;Ndo;Nko", "FIO", QStringLiteral("абонент 02"),
+    ::testing::Values(CountedLookup{"NameInNameOrder", "FIO", 2, "FIO", QStringLiteral("абонент 02"), {true, true}},
+                      CountedLookup{"NameInPhoneOrder", "NT", 2, "FIO", QStringLiteral("абонент 02"), {true, true}},
+                      CountedLookup{"NameInAddressOrder", "Ul;Ndo;Nko", 4, "FIO", QStringLiteral("абонент 02"),
                                     {true, true}},
-                      CountedLookup{"PhoneInPhoneOrder", "NT", "NT", 10200, {}},
-                      CountedLookup{"StreetInAddressOrder", "Ul;Ndo;Nko", "Ul", QStringLiteral("улица 01"),
+                      CountedLookup{"PhoneInPhoneOrder", "NT", 2, "NT", 10200, {}},
+                      CountedLookup{"StreetInAddressOrder", "Ul;Ndo;Nko", 4, "Ul", QStringLiteral("улица 01"),
                                     {true, true}},
-                      CountedLookup{"NumberInPrimaryOrder", "N", "N", 200, {}}),
+                      CountedLookup{"NumberInPrimaryOrder", "N", 2, "N", 200, {}}),
     [](const ::testing::TestParamInfo<CountedLookup>& lookup) { return std::string(lookup.param.name); });
 
 }  // namespace

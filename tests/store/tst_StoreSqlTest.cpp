@@ -53,41 +53,49 @@ TEST(StoreSql, WritesEachComparisonWithBoundValuesOnly)
 TEST(StoreSql, WritesKeysetPagesAsSeeksByTheFirstKeyWithoutOffset)
 {
     const Record from = TempStore::row(5, QStringLiteral("Б"), std::nullopt, 2, std::nullopt, QStringLiteral("Мира"));
-    const SqlQuery forward = sqlText::page(Order::Address, &from, Direction::Forward, nullptr, 20);
+    const std::vector<SqlQuery> forward = sqlText::page(Order::Address, &from, Direction::Forward, nullptr, 20);
     const QString select = QStringLiteral("SELECT id, N, FIO, NT, Ndo, Nko, Ul, Comment, Ndd, FIO_key, Ul_key FROM Phones INDEXED BY iAddr WHERE ");
     // Equal keys with an id beyond, then with an apartment beyond, a house
-    // beyond, a street beyond: each a seek, in one statement.
-    const QString arms[] = {
-        QStringLiteral("Ul_key = ? AND ifnull(Ndo,-4294967296) = ? AND ifnull(Nko,-4294967296) = ? AND id > ? "
-                       "ORDER BY id LIMIT ?"),
-        QStringLiteral("Ul_key = ? AND ifnull(Ndo,-4294967296) = ? AND ifnull(Nko,-4294967296) > ? "
-                       "ORDER BY ifnull(Nko,-4294967296), id LIMIT ?"),
-        QStringLiteral("Ul_key = ? AND ifnull(Ndo,-4294967296) > ? "
-                       "ORDER BY ifnull(Ndo,-4294967296), ifnull(Nko,-4294967296), id LIMIT ?"),
-        QStringLiteral("Ul_key > ? ORDER BY Ul_key, ifnull(Ndo,-4294967296), ifnull(Nko,-4294967296), id LIMIT ?"),
+    // beyond, a street beyond: each a seek of its own, each limited.
+    const struct {
+        QString where;
+        std::vector<QVariant> params;
+    } arms[] = {
+        {QStringLiteral("Ul_key = ? AND ifnull(Ndo,-4294967296) = ? AND ifnull(Nko,-4294967296) = ? AND id > ? "
+                        "ORDER BY id LIMIT ?"),
+         values({QStringLiteral("мира"), 2, -4294967296LL, 0, 20})},
+        {QStringLiteral("Ul_key = ? AND ifnull(Ndo,-4294967296) = ? AND ifnull(Nko,-4294967296) > ? "
+                        "ORDER BY ifnull(Nko,-4294967296), id LIMIT ?"),
+         values({QStringLiteral("мира"), 2, -4294967296LL, 20})},
+        {QStringLiteral("Ul_key = ? AND ifnull(Ndo,-4294967296) > ? "
+                        "ORDER BY ifnull(Ndo,-4294967296), ifnull(Nko,-4294967296), id LIMIT ?"),
+         values({QStringLiteral("мира"), 2, 20})},
+        {QStringLiteral("Ul_key > ? ORDER BY Ul_key, ifnull(Ndo,-4294967296), ifnull(Nko,-4294967296), id LIMIT ?"),
+         values({QStringLiteral("мира"), 20})},
     };
-    QStringList selects;
-    for (const QString& arm : arms)
-        selects << QStringLiteral("SELECT * FROM (") + select + arm + QStringLiteral(")");
-    EXPECT_EQ(forward.sql, selects.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(" LIMIT ?"));
-    const std::vector<QVariant> expected = values({QStringLiteral("мира"), 2, -4294967296LL, 0, 20,
-                                                   QStringLiteral("мира"), 2, -4294967296LL, 20,
-                                                   QStringLiteral("мира"), 2, 20, QStringLiteral("мира"), 20, 20});
-    ASSERT_EQ(forward.params.size(), expected.size());
-    for (std::size_t i = 0; i < expected.size(); ++i)
-        EXPECT_EQ(forward.params[i].toString(), expected[i].toString()) << "#" << i;
+    ASSERT_EQ(forward.size(), std::size(arms));
+    for (std::size_t arm = 0; arm < forward.size(); ++arm) {
+        EXPECT_EQ(forward[arm].sql, select + arms[arm].where) << "arm " << arm;
+        ASSERT_EQ(forward[arm].params.size(), arms[arm].params.size()) << "arm " << arm;
+        for (std::size_t i = 0; i < arms[arm].params.size(); ++i)
+            EXPECT_EQ(forward[arm].params[i].toString(), arms[arm].params[i].toString()) << "arm " << arm << " #" << i;
+    }
 
-    const SqlQuery name = sqlText::page(Order::Name, &from, Direction::Backward, nullptr, 20);
-    const QString byName = QStringLiteral("SELECT * FROM (SELECT id, N, FIO, NT, Ndo, Nko, Ul, Comment, Ndd, FIO_key, "
+    const std::vector<SqlQuery> name = sqlText::page(Order::Name, &from, Direction::Backward, nullptr, 20);
+    const QString byName = QStringLiteral("SELECT id, N, FIO, NT, Ndo, Nko, Ul, Comment, Ndd, FIO_key, "
                                           "Ul_key FROM Phones INDEXED BY iName WHERE ");
-    EXPECT_EQ(name.sql, byName + QStringLiteral("FIO_key = ? AND id < ? ORDER BY id DESC LIMIT ?) UNION ALL ") + byName +
-                            QStringLiteral("FIO_key < ? ORDER BY FIO_key DESC, id DESC LIMIT ?) LIMIT ?"));
+    ASSERT_EQ(name.size(), 2u);
+    EXPECT_EQ(name[0].sql, byName + QStringLiteral("FIO_key = ? AND id < ? ORDER BY id DESC LIMIT ?"));
+    EXPECT_EQ(name[1].sql, byName + QStringLiteral("FIO_key < ? ORDER BY FIO_key DESC, id DESC LIMIT ?"));
 
-    const SqlQuery backward = sqlText::page(Order::Phone, nullptr, Direction::Backward, nullptr, 20);
-    EXPECT_EQ(backward.sql, QStringLiteral("SELECT id, N, FIO, NT, Ndo, Nko, Ul, Comment, Ndd, FIO_key, Ul_key FROM Phones INDEXED BY "
-                                           "iPhone ORDER BY ifnull(NT,-4294967296) DESC, id DESC LIMIT ?"));
-    for (Order o : kOrders)
-        EXPECT_FALSE(sqlText::page(o, &from, Direction::Backward, nullptr, 20).sql.contains(QLatin1String("OFFSET")));
+    const std::vector<SqlQuery> backward = sqlText::page(Order::Phone, nullptr, Direction::Backward, nullptr, 20);
+    ASSERT_EQ(backward.size(), 1u);
+    EXPECT_EQ(backward[0].sql, QStringLiteral("SELECT id, N, FIO, NT, Ndo, Nko, Ul, Comment, Ndd, FIO_key, Ul_key FROM Phones INDEXED BY "
+                                              "iPhone ORDER BY ifnull(NT,-4294967296) DESC, id DESC LIMIT ?"));
+    for (Order o : kOrders) {
+        for (const SqlQuery& part : sqlText::page(o, &from, Direction::Backward, nullptr, 20))
+            EXPECT_FALSE(part.sql.contains(QLatin1String("OFFSET")));
+    }
 }
 
 class StoreSqlOnFile : public ::testing::Test {
@@ -186,10 +194,7 @@ TEST_F(StoreSqlOnFile, PagesSeekTheOrdersIndexWithoutSorting)
     const Record from = records_[700];
     for (Order order : kOrders) {
         for (Direction direction : {Direction::Forward, Direction::Backward}) {
-            std::vector<SqlQuery> statements{sqlText::page(order, &from, direction, nullptr, 20)};
-            for (SqlQuery& part : sqlText::longPage(order, &from, direction, nullptr, 256))
-                statements.push_back(std::move(part));
-            for (const SqlQuery& statement : statements) {
+            for (const SqlQuery& statement : sqlText::page(order, &from, direction, nullptr, 20)) {
                 const QString detail = plan(statement);
                 EXPECT_TRUE(
                     detail.contains(QStringLiteral("SEARCH Phones USING INDEX %1 (").arg(sqlText::indexName(order))))
@@ -204,7 +209,7 @@ TEST_F(StoreSqlOnFile, DenseFilterPagesWalkTheOrdersIndexWithoutSorting)
 {
     const Condition dense = textPrefix(FieldId::FIO, QStringLiteral("И"), true);
     for (Order order : kOrders) {
-        const QString first = plan(sqlText::page(order, nullptr, Direction::Forward, &dense, 20));
+        const QString first = plan(sqlText::page(order, nullptr, Direction::Forward, &dense, 20).front());
         EXPECT_TRUE(first.contains(QStringLiteral("USING INDEX %1").arg(sqlText::indexName(order))))
             << first.toStdString();
         EXPECT_FALSE(first.contains(QLatin1String("TEMP B-TREE"))) << first.toStdString();
