@@ -4,11 +4,23 @@
 #include <utility>
 
 namespace tarvik {
+namespace {
+
+// Empties a slot for reuse, without the temporary a new Record would be.
+void emptySlot(Record& slot)
+{
+    slot.id = 0;
+    for (QVariant& value : slot.values)
+        value.clear();
+    slot.storedKeys.reset();
+}
+
+}  // namespace
 
 void RowRing::clear()
 {
     for (std::size_t i = 0; i < size_; ++i)
-        (*this)[i] = Record();
+        emptySlot((*this)[i]);
     head_ = 0;
     size_ = 0;
 }
@@ -26,7 +38,7 @@ void RowRing::makeRoom()
         return;
     std::vector<Record> grown(std::max<std::size_t>(8, slots_.size() * 2));
     for (std::size_t i = 0; i < size_; ++i)
-        grown[i] = std::move((*this)[i]);
+        swap(grown[i], (*this)[i]);
     slots_ = std::move(grown);
     head_ = 0;
 }
@@ -34,7 +46,7 @@ void RowRing::makeRoom()
 void RowRing::push_back(Record record)
 {
     makeRoom();
-    slots_[slot(size_)] = std::move(record);
+    swap(slots_[slot(size_)], record);
     ++size_;
 }
 
@@ -42,19 +54,19 @@ void RowRing::push_front(Record record)
 {
     makeRoom();
     head_ = (head_ + slots_.size() - 1) % slots_.size();
-    slots_[head_] = std::move(record);
+    swap(slots_[head_], record);
     ++size_;
 }
 
 void RowRing::pop_back()
 {
-    (*this)[size_ - 1] = Record();
+    emptySlot((*this)[size_ - 1]);
     --size_;
 }
 
 void RowRing::pop_front()
 {
-    (*this)[0] = Record();
+    emptySlot((*this)[0]);
     head_ = (head_ + 1) % slots_.size();
     --size_;
 }
@@ -63,7 +75,7 @@ void RowRing::insert(std::size_t index, Record record)
 {
     push_back(std::move(record));
     for (std::size_t i = size_ - 1; i > index; --i)
-        std::swap((*this)[i], (*this)[i - 1]);
+        swap((*this)[i], (*this)[i - 1]);
 }
 
 }  // namespace tarvik

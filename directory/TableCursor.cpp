@@ -68,13 +68,13 @@ void Table::Private::arrangeAround(Record anchor, int wantedRow)
     const int room = window.capacity() - 1;
     const int above = std::clamp(wantedRow, 0, room);
     std::vector<Record> before = readBefore(&anchor, above);
-    const std::vector<Record> after = readAfter(&anchor, room - int(before.size()));
+    std::vector<Record> after = readAfter(&anchor, room - int(before.size()));
     const int missing = room - int(before.size()) - int(after.size());
     if (missing > 0 && int(before.size()) == above) {
         const std::vector<Record> more = readBefore(before.empty() ? &anchor : &before.back(), missing);
         before.insert(before.end(), more.begin(), more.end());
     }
-    window.arrange(before, anchor, after, wantedRow);
+    window.arrange(std::move(before), std::move(anchor), std::move(after), wantedRow);
 }
 
 void Table::Private::placeAt(Record record, bool stillInView, int wantedRow)

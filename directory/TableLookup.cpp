@@ -84,7 +84,7 @@ bool Table::Locate(const QString& fields, const QVariant& value, LocateOptions o
         return false;
 
     d->eof = false;
-    d->arrangeAround(*found, d->centreRow());
+    d->arrangeAround(std::move(*found), d->centreRow());
     d->notifyView();
     return true;
 }

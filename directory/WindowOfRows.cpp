@@ -29,8 +29,7 @@ void WindowOfRows::clear()
     insertionSlot_ = false;
 }
 
-void WindowOfRows::arrange(const std::vector<Record>& before, const Record& anchor,
-                           const std::vector<Record>& after, int wantedRow)
+void WindowOfRows::arrange(std::vector<Record> before, Record anchor, std::vector<Record> after, int wantedRow)
 {
     const int room = capacity_ - 1;
     const int wanted = std::clamp(wantedRow, 0, room);
@@ -42,10 +41,10 @@ void WindowOfRows::arrange(const std::vector<Record>& before, const Record& anch
 
     rows_.clear();
     for (int i = takeBefore - 1; i >= 0; --i)
-        rows_.push_back(before[size_t(i)]);
-    rows_.push_back(anchor);
+        rows_.push_back(std::move(before[size_t(i)]));
+    rows_.push_back(std::move(anchor));
     for (int i = 0; i < takeAfter; ++i)
-        rows_.push_back(after[size_t(i)]);
+        rows_.push_back(std::move(after[size_t(i)]));
     current_ = takeBefore;
     insertionSlot_ = false;
 }

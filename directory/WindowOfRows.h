@@ -31,7 +31,7 @@ public:
     // Shows `anchor` as the current record with the records read before it
     // and after it (each nearest first), at `wantedRow` as far as they allow;
     // a shortage on one side is made up from the other.
-    void arrange(const std::vector<Record>& before, const Record& anchor, const std::vector<Record>& after,
+    void arrange(std::vector<Record> before, Record anchor, std::vector<Record> after,
                  int wantedRow);
     // Rows read from the start or the end of the view, in view order.
     void showFromTop(std::vector<Record> rows);

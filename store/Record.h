@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <utility>
 
 namespace tarvik {
 
@@ -34,6 +35,15 @@ struct Record {
     QVariant& operator[](FieldId f) { return values[static_cast<int>(f)]; }
     // The same record with the same values, wherever it was read from.
     bool operator==(const Record& other) const { return id == other.id && values == other.values; }
+
+    // Exchanges the parts in place: far cheaper than the three moves of
+    // std::swap, which a window scrolling past rows does at every step.
+    friend void swap(Record& a, Record& b) noexcept
+    {
+        std::swap(a.id, b.id);
+        a.values.swap(b.values);
+        a.storedKeys.swap(b.storedKeys);
+    }
 };
 
 }  // namespace tarvik
