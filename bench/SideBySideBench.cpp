@@ -10,9 +10,11 @@
 // With --shell, the program's side is measured from outside, as a script or
 // a clerk meets it: each round runs `phonesdb shell` on a script of the
 // operation's steps and on the script's set-up alone, and takes the
-// difference per step, so the shell's start and opening are left out; the
-// raw side runs in this process, which starts nothing, and writes its rows
-// to a file as the shell writes its answers. The shell's own cost
+// difference per step, so the shell's start and opening are left out. The
+// raw side is measured the same way, as a small program on libsqlite3 would
+// be: this program started again for the raw steps alone (--raw-steps) and
+// for their set-up alone, writing its rows to a file as the shell writes its
+// answers, so both sides begin with a cold cache. The shell's own cost
 // per command (read, dispatch, answer) is measured with a command that asks
 // the table almost nothing.
 // Usage: bench_side [--shell] [part of an operation's name, to run only those]
@@ -85,6 +87,12 @@ struct Operation {
     int shellReps = 0;
 };
 
+// Which sides of the operations a process measures: a child process that
+// runs the raw steps alone opens no table.
+struct Sides {
+    bool program = true;
+};
+
 const QString kShellWindow = QStringLiteral("window\t20\nopen\n");
 
 // Street beginnings matching from 4 % to 20 % of the sample town.
@@ -103,10 +111,10 @@ const QStringList kNamePrefixes = QStringLiteral("ива пет сидоров �
 
 // A filter switched on in an order and its first window; the raw side walks
 // the order's index testing the same condition until a window is full.
-Operation filterSwitch(const char* name, const QString& path, const QString& order, const QString& field,
-                       const QStringList& prefixes, const char* rawSql, bool thumb = false)
+Operation filterSwitch(Sides sides, const char* name, const QString& path, const QString& order,
+                       const QString& field, const QStringList& prefixes, const char* rawSql, bool thumb = false)
 {
-    auto table = std::shared_ptr<Table>(openTable(path, order));
+    auto table = sides.program ? std::shared_ptr<Table>(openTable(path, order)) : nullptr;
     auto raw = std::make_shared<RawStore>(path);
     // Filtered from the set-up on, as above: each step sets a new text.
     const QString setup = kShellWindow + (order.isEmpty() ? QString() : QStringLiteral("order\t%1\n").arg(order)) +
@@ -136,10 +144,10 @@ Operation filterSwitch(const char* name, const QString& path, const QString& ord
 // A lookup positioning the window around the record found, the found one
 // on the centre row: the raw side reads it with those after it, then those
 // before it.
-Operation lookup(const char* name, const QString& path, const QString& order, const QString& field,
+Operation lookup(Sides sides, const char* name, const QString& path, const QString& order, const QString& field,
                  std::vector<QVariant> values, LocateOptions options, const char* afterSql, const char* beforeSql)
 {
-    auto table = std::shared_ptr<Table>(openTable(path, order));
+    auto table = sides.program ? std::shared_ptr<Table>(openTable(path, order)) : nullptr;
     auto raw = std::make_shared<RawStore>(path);
     const int before = (kGridRows - 1) / 2;
     const QString shellOptions = QStringList{options.caseInsensitive ? QStringLiteral("ci") : QString(),
@@ -186,7 +194,7 @@ std::vector<QVariant> spreadPhones(const QString& path, int size)
     return phones;
 }
 
-std::vector<Operation> operations(const QString& path, int size)
+std::vector<Operation> operations(const QString& path, int size, Sides sides)
 {
     std::vector<Operation> ops;
 
@@ -231,7 +239,7 @@ std::vector<Operation> operations(const QString& path, int size)
                    }});
 
     {
-        auto table = std::shared_ptr<Table>(openTable(path));
+        auto table = sides.program ? std::shared_ptr<Table>(openTable(path)) : nullptr;
         auto raw = std::make_shared<RawStore>(path);
         ops.push_back({"Next, 1000 steps of a long walk", 5,
                        [table](int) {
@@ -269,23 +277,23 @@ std::vector<Operation> operations(const QString& path, int size)
     }
 
     ops.push_back(filterSwitch(
-        "street-prefix filter, first window, number order", path, QString(), QStringLiteral("Ul"), kStreets,
+        sides, "street-prefix filter, first window, number order", path, QString(), QStringLiteral("Ul"), kStreets,
         "SELECT id, N, FIO, NT, Ndo, Nko, Ul, Comment, Ndd FROM Phones INDEXED BY iPrimary "
         "WHERE substr(Ul,1,?) = ? ORDER BY ifnull(N,-4294967296), id LIMIT ?"));
     ops.push_back(filterSwitch(
-        "small-street prefix filter, first window, number order", path, QString(), QStringLiteral("Ul"),
+        sides, "small-street prefix filter, first window, number order", path, QString(), QStringLiteral("Ul"),
         kSmallStreets,
         "SELECT id, N, FIO, NT, Ndo, Nko, Ul, Comment, Ndd FROM Phones INDEXED BY iPrimary "
         "WHERE substr(Ul,1,?) = ? ORDER BY ifnull(N,-4294967296), id LIMIT ?"));
     ops.push_back(filterSwitch(
-        "small-street prefix filter, window and thumb, number order", path, QString(), QStringLiteral("Ul"),
+        sides, "small-street prefix filter, window and thumb, number order", path, QString(), QStringLiteral("Ul"),
         kSmallStreets,
         "SELECT id, N, FIO, NT, Ndo, Nko, Ul, Comment, Ndd FROM Phones INDEXED BY iPrimary "
         "WHERE substr(Ul,1,?) = ? ORDER BY ifnull(N,-4294967296), id LIMIT ?",
         true));
     ops.back().shellStep = {};  // the shell shows no scroll bar
     ops.push_back(filterSwitch(
-        "name-prefix filter, first window, phone order", path, QStringLiteral("NT"), QStringLiteral("FIO"),
+        sides, "name-prefix filter, first window, phone order", path, QStringLiteral("NT"), QStringLiteral("FIO"),
         kTwoLetters,
         "SELECT id, N, FIO, NT, Ndo, Nko, Ul, Comment, Ndd FROM Phones INDEXED BY iPhone "
         "WHERE substr(FIO,1,?) = ? ORDER BY ifnull(NT,-4294967296), id LIMIT ?"));
@@ -299,7 +307,7 @@ std::vector<Operation> operations(const QString& path, int size)
         const std::int64_t id = raw->rows(first).front();
         const QVariant stored = raw->value(first, 1);
         const auto comment = [stored](int i) { return i % 2 == 0 ? QVariant(QStringLiteral("проверка")) : stored; };
-        auto table = std::shared_ptr<Table>(openTable(path));
+        auto table = sides.program ? std::shared_ptr<Table>(openTable(path)) : nullptr;
         ops.push_back({"durable edit and post, first record", 20,
                        [table, comment](int i) {
                            // Opened at it, the table stays there: no order key changes.
@@ -320,20 +328,20 @@ std::vector<Operation> operations(const QString& path, int size)
     }
 
     std::vector<QVariant> names(kNamePrefixes.begin(), kNamePrefixes.end());
-    ops.push_back(lookup("name-prefix lookup, name order", path, QStringLiteral("FIO"), QStringLiteral("FIO"), names,
+    ops.push_back(lookup(sides, "name-prefix lookup, name order", path, QStringLiteral("FIO"), QStringLiteral("FIO"), names,
                          {true, true},
                          "SELECT id, N, FIO, NT, Ndo, Nko, Ul, Comment, Ndd FROM Phones INDEXED BY iName "
                          "WHERE FIO_key >= ? ORDER BY FIO_key, id LIMIT ?",
                          "SELECT id, N, FIO, NT, Ndo, Nko, Ul, Comment, Ndd FROM Phones INDEXED BY iName "
                          "WHERE FIO_key < ? ORDER BY FIO_key DESC, id DESC LIMIT ?"));
-    ops.push_back(lookup("phone lookup, phone order", path, QStringLiteral("NT"), QStringLiteral("NT"),
+    ops.push_back(lookup(sides, "phone lookup, phone order", path, QStringLiteral("NT"), QStringLiteral("NT"),
                          spreadPhones(path, size), {},
                          "SELECT id, N, FIO, NT, Ndo, Nko, Ul, Comment, Ndd FROM Phones INDEXED BY iPhone "
                          "WHERE ifnull(NT,-4294967296) >= ? ORDER BY ifnull(NT,-4294967296), id LIMIT ?",
                          "SELECT id, N, FIO, NT, Ndo, Nko, Ul, Comment, Ndd FROM Phones INDEXED BY iPhone "
                          "WHERE ifnull(NT,-4294967296) < ? ORDER BY ifnull(NT,-4294967296) DESC, id DESC LIMIT ?"));
     std::vector<QVariant> streets(kStreets.begin(), kStreets.end());
-    ops.push_back(lookup("street-prefix lookup, address order", path, QStringLiteral("Ul;Ndo;Nko"),
+    ops.push_back(lookup(sides, "street-prefix lookup, address order", path, QStringLiteral("Ul;Ndo;Nko"),
                          QStringLiteral("Ul"), streets, {true, true},
                          "SELECT id, N, FIO, NT, Ndo, Nko, Ul, Comment, Ndd FROM Phones INDEXED BY iAddr "
                          "WHERE Ul_key >= ? ORDER BY Ul_key, ifnull(Ndo,-4294967296), ifnull(Nko,-4294967296), id "
@@ -357,6 +365,24 @@ QString figure(double seconds)
     return QStringLiteral("%1 us").arg(seconds * 1e6, 0, 'f', 1);
 }
 
+// Runs `program` with `arguments`, its standard input read from `input`
+// (none: nothing) and its output written to `output`; the seconds from
+// start to end.
+double processSeconds(const QString& program, const QStringList& arguments, const QString& input,
+                      const QString& output)
+{
+    QProcess process;
+    if (!input.isEmpty())
+        process.setStandardInputFile(input);
+    process.setStandardOutputFile(output);
+    const auto start = Clock::now();
+    process.start(program, arguments);
+    if (!process.waitForFinished(-1) || process.exitCode() != 0)
+        throw std::runtime_error("benchmark process failed: " + program.toStdString() + " " +
+                                 process.errorString().toStdString());
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
 // Runs `phonesdb shell` on `script`; the seconds from start to end.
 double shellSeconds(const QString& phonesdb, const QString& path, const QString& script)
 {
@@ -365,14 +391,20 @@ double shellSeconds(const QString& phonesdb, const QString& path, const QString&
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(script.toUtf8()) < 0)
         throw std::runtime_error("cannot write the shell's script");
     file.close();
-    QProcess shell;
-    shell.setStandardInputFile(input);
-    shell.setStandardOutputFile(QDir(scratchFolder()).filePath(QStringLiteral("answers")));
-    const auto start = Clock::now();
-    shell.start(phonesdb, {QStringLiteral("shell"), QStringLiteral("--db"), path});
-    if (!shell.waitForFinished(-1) || shell.exitCode() != 0)
-        throw std::runtime_error("phonesdb shell failed: " + shell.errorString().toStdString());
-    return std::chrono::duration<double>(Clock::now() - start).count();
+    return processSeconds(phonesdb, {QStringLiteral("shell"), QStringLiteral("--db"), path}, input,
+                          QDir(scratchFolder()).filePath(QStringLiteral("answers")));
+}
+
+// Runs the raw steps `first` .. `first + count - 1` of operation `name` in
+// a process of their own, as a small program on libsqlite3 would, writing
+// its rows out as the shell writes its answers; the seconds from start to
+// end. With no steps, the process only starts and opens what it needs.
+double rawSeconds(const BenchStore& store, const char* name, int first, int count)
+{
+    return processSeconds(QCoreApplication::applicationFilePath(),
+                          {QStringLiteral("--raw-steps"), store.path, QString::number(store.size),
+                           QString::fromUtf8(name), QString::number(first), QString::number(count)},
+                          QString(), QDir(scratchFolder()).filePath(QStringLiteral("raw-rows")));
 }
 
 // `phonesdb`: measure the program through this tool's shell (none: in this
@@ -382,10 +414,10 @@ void measure(const BenchStore& store, const QString& only, const QString& phones
     std::printf("\n%d subscribers (%s)\n", store.size, qPrintable(store.path));
     std::printf("%-52s %12s %12s %7s %12s %12s %7s\n", "operation", "program", "raw", "ratio", "best program",
                 "best raw", "ratio");
-    for (const Operation& op : operations(store.path, store.size)) {
+    const bool throughShell = !phonesdb.isEmpty();
+    for (const Operation& op : operations(store.path, store.size, Sides{!throughShell})) {
         if (!QString::fromUtf8(op.name).contains(only))
             continue;
-        const bool throughShell = !phonesdb.isEmpty();
         if (throughShell ? !op.shellStep : !op.program)
             continue;
         std::vector<double> program, raw, ratios;
@@ -393,26 +425,31 @@ void measure(const BenchStore& store, const QString& only, const QString& phones
         for (int round = 0; round < kRounds; ++round) {
             if (throughShell) {
                 // Rounds of several processes when one step is short beside
-                // a start. The set-up alone and the whole script run twice
-                // each, one pair around the other, and the faster of each
-                // counts: a start varies by more than a short step costs.
+                // a start. Each side runs in processes of its own, the
+                // shell on its script and the raw steps in a child of this
+                // program: the set-up alone and the whole run twice each,
+                // one pair around the other, and the faster of each counts,
+                // since a start varies by more than a short step costs.
+                // Both sides start with nothing of the file in their cache.
                 const int processes = op.shellReps == 1 ? 9 : 1;
                 const int steps = op.shellReps * processes;
-                double whole = 0, setUp = 0;
+                double whole = 0, setUp = 0, rawWhole = 0, rawSetUp = 0;
                 for (int k = 0; k < processes; ++k) {
+                    const int first = round * steps + k * op.shellReps;
                     QString script = op.shellSetup;
                     for (int i = 0; i < op.shellReps; ++i)
-                        script += op.shellStep(round * steps + k * op.shellReps + i);
+                        script += op.shellStep(first + i);
                     const double setUpFirst = shellSeconds(phonesdb, store.path, op.shellSetup);
                     const double wholeFirst = shellSeconds(phonesdb, store.path, script);
+                    const double rawSetUpFirst = rawSeconds(store, op.name, first, 0);
+                    const double rawWholeFirst = rawSeconds(store, op.name, first, op.shellReps);
+                    rawWhole += std::min(rawWholeFirst, rawSeconds(store, op.name, first, op.shellReps));
+                    rawSetUp += std::min(rawSetUpFirst, rawSeconds(store, op.name, first, 0));
                     whole += std::min(wholeFirst, shellSeconds(phonesdb, store.path, script));
                     setUp += std::min(setUpFirst, shellSeconds(phonesdb, store.path, op.shellSetup));
                 }
-                double r = 0;
-                for (int k = 0; k < steps; ++k)
-                    r += secondsOf([&] { op.raw(round * steps + k); });
+                const double r = std::max(rawWhole - rawSetUp, 0.0) / steps;
                 const double p = std::max(whole - setUp, 0.0) / steps;
-                r /= steps;
                 program.push_back(p);
                 raw.push_back(r);
                 ratios.push_back(p / r);
@@ -453,6 +490,25 @@ void measure(const BenchStore& store, const QString& only, const QString& phones
     }
 }
 
+// The child of --shell that runs the raw steps of one operation: the rows go
+// to standard output, which the parent sends to a file.
+int runRawSteps(const QStringList& arguments)
+{
+    if (arguments.size() != 5)
+        return 2;
+    RawStore::printRowsTo(stdout);
+    const QString name = arguments[2];
+    for (const Operation& op : operations(arguments[0], arguments[1].toInt(), Sides{false})) {
+        if (QString::fromUtf8(op.name) != name)
+            continue;
+        const int first = arguments[3].toInt();
+        for (int i = 0; i < arguments[4].toInt(); ++i)
+            op.raw(first + i);
+        return 0;
+    }
+    return 2;
+}
+
 }  // namespace
 }  // namespace tarvik::bench
 
@@ -460,16 +516,15 @@ int main(int argc, char** argv)
 {
     QCoreApplication application(argc, argv);
     QStringList arguments = application.arguments().mid(1);
+    if (arguments.value(0) == u"--raw-steps")
+        return tarvik::bench::runRawSteps(arguments.mid(1));
     QString phonesdb;
     if (arguments.removeAll(QStringLiteral("--shell")) > 0) {
         // Built beside this program in the same tree.
         phonesdb = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../tools/phonesdb/phonesdb"));
-        std::printf("through %s shell; per step, its start and set-up taken off\n", qPrintable(phonesdb));
-        // The raw side writes its rows out too, as the shell does.
-        static std::FILE* rows = std::fopen(qPrintable(QDir(tarvik::bench::scratchFolder()).filePath(
-                                                QStringLiteral("raw-rows"))),
-                                            "w");
-        tarvik::bench::RawStore::printRowsTo(rows);
+        std::printf("through %s shell, beside the raw steps in processes of their own; per step, the starts "
+                    "and set-ups taken off\n",
+                    qPrintable(phonesdb));
     }
     const QString only = arguments.value(0);
     for (const tarvik::bench::BenchStore& store : tarvik::bench::benchStores())
