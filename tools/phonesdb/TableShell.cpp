@@ -120,12 +120,19 @@ const std::vector<TableShell::Command>& TableShell::commandList()
     return list;
 }
 
-const QHash<QString, const TableShell::Command*>& TableShell::commands()
+const QHash<QStringView, const TableShell::Command*>& TableShell::commands()
 {
-    static const QHash<QString, const Command*> table = [] {
-        QHash<QString, const Command*> byWord;
+    // The words live as long as the table that points into them.
+    static const QStringList words = [] {
+        QStringList all;
         for (const Command& command : commandList())
-            byWord.insert(QString::fromLatin1(command.word), &command);
+            all << QString::fromLatin1(command.word);
+        return all;
+    }();
+    static const QHash<QStringView, const Command*> table = [] {
+        QHash<QStringView, const Command*> byWord;
+        for (std::size_t i = 0; i < commandList().size(); ++i)
+            byWord.insert(QStringView(words[qsizetype(i)]), &commandList()[i]);
         return byWord;
     }();
     return table;
@@ -143,12 +150,17 @@ void TableShell::execute(const QString& line)
 {
     if (line.isEmpty() || line.startsWith(u'#'))
         return;
-    QStringList arguments = line.split(u'\t');
-    const QString word = arguments.takeFirst();
+    // The word is looked up where it stands, and only a command that takes
+    // arguments has the rest split: most lines of a script are a bare word.
+    const qsizetype tab = line.indexOf(u'\t');
+    const QStringView word = QStringView(line).left(tab < 0 ? line.size() : tab);
     try {
         const Command* command = commands().value(word);
         if (!command)
             throw ShellError(QStringLiteral("unknown command '%1' (help lists the commands)").arg(word));
+        QStringList arguments;
+        if (tab >= 0)
+            arguments = line.mid(tab + 1).split(u'\t');
         if (arguments.size() != command->argumentCount) {
             throw ShellError(QStringLiteral("'%1' takes %2 argument(s), got %3")
                                  .arg(word)

@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 #include <optional>
 #include <vector>
 
@@ -46,7 +47,7 @@ private:
         Handler handler;
     };
     static const std::vector<Command>& commandList();
-    static const QHash<QString, const Command*>& commands();
+    static const QHash<QStringView, const Command*>& commands();
 
     void say(const QString& line);
     void ok();
