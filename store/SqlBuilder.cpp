@@ -77,6 +77,7 @@ SqlBuilder::SqlBuilder(SqlDialect dialect)
     QStringList recordColumns{id};
     for (const QString& column : columns_)
         recordColumns << column;
+    fieldColumns_ = recordColumns.join(QStringLiteral(", "));
     recordColumns << fioKey_ << ulKey_;
     recordColumns_ = recordColumns.join(QStringLiteral(", "));
     keyColumns_ = QStringList{id,

@@ -49,6 +49,8 @@ public:
 
     // id, the fields in storage order, then the text keys.
     const QString& recordColumns() const { return recordColumns_; }
+    // id and the fields in storage order, without the text keys.
+    const QString& fieldColumns() const { return fieldColumns_; }
     // id and every order's keys: N, FIO_key, NT, Ul_key, Ndo, Nko.
     const QString& keyColumns() const { return keyColumns_; }
     QString indexName(Order order) const;
@@ -103,6 +105,7 @@ private:
     std::array<QStringList, 4> orderKeys_;
     std::array<QString, kFieldCount> integerKeys_;  // of every field, used for those holding integers
     QString recordColumns_;
+    QString fieldColumns_;
     QString keyColumns_;
 };
 

@@ -52,6 +52,11 @@ struct StoredKeys {
     StoredKey ul;
     StoredKey ndo;
     StoredKey nko;
+    // False when fio and ul were not read with the record: a page of the
+    // number or the phone order, which never continues from them, leaves
+    // them out, and the store reads them by id before a read in the name or
+    // the address order starts from such a record.
+    bool textKeysRead = true;
 };
 
 }  // namespace tarvik

@@ -121,9 +121,13 @@ void read(const SqliteStatement& statement, Record& record, const ReadContext& c
                 record.values[i] = std::move(text);
         }
     }
-    const int keys = first + 1 + kFieldCount;
-    stored->fio = statement.storedKey(keys);
-    stored->ul = statement.storedKey(keys + 1);
+    if (context.textKeys) {
+        const int keys = first + 1 + kFieldCount;
+        stored->fio = statement.storedKey(keys);
+        stored->ul = statement.storedKey(keys + 1);
+    } else {
+        stored->textKeysRead = false;
+    }
     record.storedKeys = std::move(stored);
 }
 

@@ -24,12 +24,14 @@ inline constexpr int kColumnCount = 1 + kFieldCount + 2;
 Record read(const SqliteStatement& statement, const QString& path, const ValueFaultSink& faults, int first = 0);
 
 // What reading the records of a page needs: the store's path and faults as
-// above, and the block that the page's stored keys are made in (null: each
-// record's on its own).
+// above, the block that the page's stored keys are made in (null: each
+// record's on its own), and whether the text keys follow the fields (false:
+// the statement lists the fields alone, and the keys say they were not read).
 struct ReadContext {
     const QString& path;
     const ValueFaultSink& faults;
     StoredKeysPage* keys;
+    bool textKeys = true;
 
     void report(const ValueFault& fault) const
     {

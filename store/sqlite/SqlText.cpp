@@ -193,9 +193,20 @@ std::vector<SqlQuery> walk(const QString& columns, Order order, const Record* fr
 
 }  // namespace
 
+bool pagesReadTextKeys(Order order)
+{
+    return order == Order::Name || order == Order::Address;
+}
+
+// The columns of a page of `order` (see pagesReadTextKeys()).
+QString pageColumns(Order order)
+{
+    return pagesReadTextKeys(order) ? recordColumns() : builder().fieldColumns();
+}
+
 std::vector<SqlQuery> page(Order order, const Record* from, Direction direction, const Condition* filter, int limit)
 {
-    return walk(recordColumns(), order, from, direction, testOf(filter), limit);
+    return walk(pageColumns(order), order, from, direction, testOf(filter), limit);
 }
 
 std::vector<SqlQuery> orderIds(Order order, const Record* from, Direction direction, const Condition* filter)
@@ -222,7 +233,7 @@ std::vector<SqlQuery> testedPage(Order order, const Record* from, Direction dire
     const SqlQuery passes = condition(filter);
     appendAnd(test, QStringLiteral("((%1) OR tarvik_spent())").arg(passes.sql));
     test.params.insert(test.params.end(), passes.params.begin(), passes.params.end());
-    return walk(recordColumns(), order, from, direction, test, std::nullopt);
+    return walk(pageColumns(order), order, from, direction, test, std::nullopt);
 }
 
 std::optional<Condition> seekPart(Order order, const Condition& condition)

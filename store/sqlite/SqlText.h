@@ -38,6 +38,12 @@ bool alwaysTrue(const Condition& condition);
 // A condition as an SQL boolean expression ("1" for the empty one).
 SqlQuery condition(const Condition& condition);
 
+// Whether the pages of `order` read the text keys FIO_key and Ul_key after
+// the fields: only the orders that continue from them do (the name and the
+// address order); the others leave them out, and a record read there has
+// them read by id when a read that needs them starts from it.
+bool pagesReadTextKeys(Order order);
+
 // A keyset read of at most `limit` records of `order` strictly after
 // (Forward) or before (Backward) `from`, nearest first, walking the order's
 // index and testing `filter` on the way: statements run one after the other

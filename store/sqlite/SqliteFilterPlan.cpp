@@ -72,7 +72,7 @@ std::optional<std::vector<Record>> SqliteStore::readWithinBudget(FilterPlan& pla
 {
     const int earned = planner_.earnedPerMatch(plan, limit);
     walkBudget_ = {0, FilterPlanner::kWalkBudget};
-    return readParts(sqlText::testedPage(order, from, direction, plan.filter), limit, [this, earned] {
+    return readParts(order, sqlText::testedPage(order, from, direction, plan.filter), limit, [this, earned] {
         if (walkBudget_.looked > walkBudget_.limit)
             return true;
         // Only a match comes out within the budget.

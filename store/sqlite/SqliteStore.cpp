@@ -201,6 +201,9 @@ std::vector<Record> SqliteStore::read(Order order, const Record* from, Direction
 {
     if (limit <= 0)
         return {};
+    std::optional<Record> completed;
+    if (from)
+        from = &withKeysFor(order, *from, completed);
     if (filter && sqlText::alwaysTrue(*filter))
         filter = nullptr;
     if (filter) {
@@ -216,17 +219,30 @@ std::vector<Record> SqliteStore::read(Order order, const Record* from, Direction
             return readIds(walkMatches(plan.some, order, from, direction, filter, limit));
     }
 
-    return *readParts(sqlText::page(order, from, direction, filter, limit), limit);
+    return *readParts(order, sqlText::page(order, from, direction, filter, limit), limit);
 }
 
-std::optional<std::vector<Record>> SqliteStore::readParts(const std::vector<SqlQuery>& parts, int limit,
+const Record& SqliteStore::withKeysFor(Order order, const Record& record, std::optional<Record>& completed)
+{
+    if (!record.storedKeys || record.storedKeys->textKeysRead || !sqlText::pagesReadTextKeys(order))
+        return record;
+    completed = record;
+    if (std::optional<OrderedKeys::Keys> keys = keysById(record.id))
+        completed->storedKeys = std::make_shared<StoredKeys>(std::move(*keys));
+    else
+        completed->storedKeys.reset();  // gone meanwhile: its values place it
+    return *completed;
+}
+
+std::optional<std::vector<Record>> SqliteStore::readParts(Order order, const std::vector<SqlQuery>& parts, int limit,
                                                           const std::function<bool()>& givesUp)
 {
     const auto expected = std::size_t(std::min(limit, 256));
     std::vector<Record> rows;
     rows.reserve(expected);
     StoredKeysPage keys(expected);
-    const recordColumns::ReadContext context{connection_->path(), valueFaults_, &keys};
+    const recordColumns::ReadContext context{connection_->path(), valueFaults_, &keys,
+                                             sqlText::pagesReadTextKeys(order)};
     for (const SqlQuery& part : parts) {
         SqliteStatement statement = connection_->prepare(part.sql);
         statement.bindAll(part.params);

@@ -96,11 +96,16 @@ private:
     static void rollBackAfter(SqliteTransaction& transaction, const Error& failure);
     RecordLockFile& recordLocks();
     std::vector<Record> readIds(const std::vector<std::int64_t>& ids);
-    // Up to `limit` records that `parts` return, run one after the other, each
-    // taking up where the one before ran out; their stored keys are made in
-    // one block. None when `givesUp`, asked after each row comes, says so.
-    std::optional<std::vector<Record>> readParts(const std::vector<SqlQuery>& parts, int limit,
+    // Up to `limit` records that `parts`, pages of `order`, return, run one
+    // after the other, each taking up where the one before ran out; their
+    // stored keys are made in one block. None when `givesUp`, asked after
+    // each row comes, says so.
+    std::optional<std::vector<Record>> readParts(Order order, const std::vector<SqlQuery>& parts, int limit,
                                                  const std::function<bool()>& givesUp = {});
+    // `record` with every key that a read in `order` starts from: the text
+    // keys read by id where its page left them out (see
+    // sqlText::pagesReadTextKeys()); `record` itself when it has them.
+    const Record& withKeysFor(Order order, const Record& record, std::optional<Record>& completed);
     // The planner's plan of `filter` at the current change.
     FilterPlan& planFor(const Condition& filter);
     // Up to `limit` records passing `filter` read along the order's index,

@@ -73,8 +73,10 @@ OrderedKeys& SqliteStore::sampleOf(const Condition* filter)
     return *sample_;
 }
 
-double SqliteStore::estimatePosition(Order order, const Record& at, const Condition* filter)
+double SqliteStore::estimatePosition(Order order, const Record& record, const Condition* filter)
 {
+    std::optional<Record> completed;
+    const Record& at = withKeysFor(order, record, completed);
     if (filter && !sqlText::alwaysTrue(*filter)) {
         if (const std::optional<double> position = positionBySpread(order, at, *filter))
             return *position;

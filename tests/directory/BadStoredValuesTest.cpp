@@ -101,6 +101,26 @@ TEST_F(BadStoredValues, EveryRecordIsReadInItsPlaceInEveryOrderAndTheFaultIsTold
     }
 }
 
+// A record read in the number order, whose pages leave the text keys out,
+// is placed by its name key as stored, not as its name would fold, when the
+// view turns to the name order: the key is read then.
+TEST_F(BadStoredValues, ARecordOfTheNumberOrderKeepsItsStoredNameKeyInTheNameOrder)
+{
+    openDamaged(QStringLiteral("UPDATE Phones SET FIO_key = 'абонент 0105' WHERE id = 2"), 5);
+    table->First();
+    table->Next();  // the second row of the first page
+    ASSERT_EQ(table->CurrentRecord()->id, 2);
+    table->SetIndexFieldNames(QStringLiteral("FIO"));
+    ASSERT_EQ(table->CurrentRecord()->id, 2);
+    const int row = table->CurrentRow();
+    ASSERT_GT(row, 0);
+    ASSERT_LT(row, table->WindowRowCount() - 1);
+    EXPECT_EQ(table->WindowRow(row - 1).id, 10);
+    EXPECT_EQ(table->WindowRow(row + 1).id, 11);
+    table->Next();
+    EXPECT_EQ(table->CurrentRecord()->id, 11);
+}
+
 // Each table tells its own owner: other tables over the same damaged file
 // tell the first one's reporter nothing, whether they have a reporter of
 // their own or not.

@@ -90,7 +90,8 @@ TEST(StoreSql, WritesKeysetPagesAsSeeksByTheFirstKeyWithoutOffset)
 
     const std::vector<SqlQuery> backward = sqlText::page(Order::Phone, nullptr, Direction::Backward, nullptr, 20);
     ASSERT_EQ(backward.size(), 1u);
-    EXPECT_EQ(backward[0].sql, QStringLiteral("SELECT id, N, FIO, NT, Ndo, Nko, Ul, Comment, Ndd, FIO_key, Ul_key FROM Phones INDEXED BY "
+    // The phone order never continues from the text keys: its pages leave them out.
+    EXPECT_EQ(backward[0].sql, QStringLiteral("SELECT id, N, FIO, NT, Ndo, Nko, Ul, Comment, Ndd FROM Phones INDEXED BY "
                                               "iPhone ORDER BY ifnull(NT,-4294967296) DESC, id DESC LIMIT ?"));
     for (Order o : kOrders) {
         for (const SqlQuery& part : sqlText::page(o, &from, Direction::Backward, nullptr, 20))
