@@ -27,14 +27,6 @@ std::weak_ordering compareBytes(const QByteArray& a, const QByteArray& b)
 
 }  // namespace
 
-StoredKey StoredKey::integer(std::int64_t value)
-{
-    StoredKey key;
-    key.type_ = Type::Number;
-    key.integer_ = value;
-    return key;
-}
-
 StoredKey StoredKey::real(double value)
 {
     StoredKey key;

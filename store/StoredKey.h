@@ -19,10 +19,25 @@ public:
     enum class Type : std::uint8_t { Null, Number, Text, Blob };
 
     StoredKey() = default;  // NULL
-    static StoredKey integer(std::int64_t value);
+    static StoredKey integer(std::int64_t value)
+    {
+        StoredKey key;
+        key.setInteger(value);
+        return key;
+    }
     static StoredKey real(double value);
     static StoredKey text(QByteArray utf8);
     static StoredKey blob(QByteArray bytes);
+
+    // Makes this key the integer `value` in place: a record read from the
+    // store sets four such keys, and a new key each time would cost more.
+    void setInteger(std::int64_t value)
+    {
+        type_ = Type::Number;
+        real_ = false;
+        integer_ = value;
+        bytes_.clear();
+    }
 
     Type type() const { return type_; }
     bool isInteger() const { return type_ == Type::Number && !real_; }

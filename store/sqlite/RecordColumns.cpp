@@ -101,7 +101,7 @@ void read(const SqliteStatement& statement, Record& record, const ReadContext& c
             // A number's key is ifnull(value, blank): what was read gives it,
             // unless the value is one the field cannot hold.
             if (type == StoredType::Null) {
-                *key = StoredKey::integer(kBlankInteger);
+                key->setInteger(kBlankInteger);
                 continue;
             }
             const qint64 value = statement.int64(column);
@@ -111,7 +111,7 @@ void read(const SqliteStatement& statement, Record& record, const ReadContext& c
                 context.report(numberFault(context.path, record.id, field, *key));
                 continue;
             }
-            *key = StoredKey::integer(value);
+            key->setInteger(value);
             record.values[i] = int(value);
         } else if (type != StoredType::Null) {
             QString text;
