@@ -7,6 +7,7 @@
 #include "store/StoreName.h"
 #include "store/postgres/PgMessages.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QThread>
 
@@ -140,22 +141,25 @@ TEST_F(ServerStore, AnotherDesksChangeMovesTheCounterWithinASecond)
 // the snapshot's, and after it ends the desk reads on.
 TEST_F(ServerStore, ASnapshotHoldsUntilItsSessionIsLostAndThenSaysSo)
 {
-    desk_->beginSnapshot();
-    EXPECT_EQ(desk_->count(), 3);
+    // A desk of a name of its own: ending its session ends no session of a
+    // test that runs beside this one on the same server.
+    const QString name = QStringLiteral("snapshot-desk-%1").arg(QCoreApplication::applicationPid());
+    const std::unique_ptr<Store> desk = openStore(temp_->location() + QStringLiteral(" application_name=") + name);
+    desk->beginSnapshot();
+    EXPECT_EQ(desk->count(), 3);
     other_->remove(3);
-    EXPECT_EQ(desk_->count(), 3);
-    EXPECT_EQ(desk_->read(Order::Primary, nullptr, Direction::Forward, nullptr, 10).size(), 3u);
-    // The program names its sessions user@host (application_name).
+    EXPECT_EQ(desk->count(), 3);
+    EXPECT_EQ(desk->read(Order::Primary, nullptr, Direction::Forward, nullptr, 10).size(), 3u);
     PgConnection(testServer()).exec(QStringLiteral(
         "SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
-        "WHERE application_name = '%1' AND state = 'idle in transaction'").arg(changeDesk()));
+        "WHERE application_name = '%1' AND state = 'idle in transaction'").arg(name));
     const QString lost = QStringLiteral("прерывалась во время чтения: записи прочитаны не на один момент");
-    QString failure = errorOf([&] { desk_->read(Order::Primary, nullptr, Direction::Forward, nullptr, 10); });
+    QString failure = errorOf([&] { desk->read(Order::Primary, nullptr, Direction::Forward, nullptr, 10); });
     if (failure.startsWith(QStringLiteral("Нет связи с сервером справочника")) && !failure.contains(lost))
-        failure = errorOf([&] { desk_->read(Order::Primary, nullptr, Direction::Forward, nullptr, 10); });
+        failure = errorOf([&] { desk->read(Order::Primary, nullptr, Direction::Forward, nullptr, 10); });
     EXPECT_TRUE(failure.contains(lost)) << failure.toStdString();
-    EXPECT_TRUE(errorOf([&] { desk_->endSnapshot(); }).contains(lost));
-    EXPECT_EQ(desk_->count(), 2);
+    EXPECT_TRUE(errorOf([&] { desk->endSnapshot(); }).contains(lost));
+    EXPECT_EQ(desk->count(), 2);
 }
 
 TEST_F(ServerStore, OpeningChecksTheStructureWithTheFileStoresMessages)
