@@ -26,6 +26,13 @@ SqlDialect serverDialect()
     dialect.ifNull = QStringLiteral("COALESCE");
     dialect.trueLiteral = QStringLiteral("TRUE");
     dialect.leftPart = QStringLiteral("left(%1, %2)");
+    // The planner has no statistics of `left(fio, n) = x` and takes it to
+    // pass 1 row in 200 on top of the key's range, which it weighs well: it
+    // then thinks a name or street prefix rare, gathers all its rows through
+    // the key's index and sorts them, however many there are, rather than
+    // walking the order's index to the first window. A COALESCE it takes to
+    // pass half the rows.
+    dialect.textAfterKey = QStringLiteral("COALESCE(%1, FALSE)");
     // The server has no folding function of the program's own.
     dialect.folding = SqlDialect::Folding::TranslateLetters;
     dialect.fold = QStringLiteral("translate(%1, %2, %3)");

@@ -92,6 +92,20 @@ TEST_F(ServerPlan, LookupsSeekByTheirKey)
     }
 }
 
+// A prefix kept in letter case is met by its key's range and then by the text
+// itself: the planner must not take the two for narrower than the range, and
+// gather and sort a common prefix's rows instead of walking to a window.
+TEST_F(ServerPlan, ACommonPrefixInLetterCaseWalksTheOrdersIndex)
+{
+    const Condition common = textPrefix(FieldId::FIO, QStringLiteral("ПЕ"));  // a twentieth of the rows
+    for (Order order : {Order::Primary, Order::Phone, Order::Address}) {
+        const QString text = plan(pgSql::page(order, nullptr, Direction::Forward, &common, 20));
+        const std::string what = std::string(orderName(order)) + "\n" + text.toStdString();
+        EXPECT_TRUE(text.contains(pgSql::builder().indexName(order))) << what;
+        EXPECT_FALSE(text.contains(QStringLiteral("Sort"))) << what;
+    }
+}
+
 // A filter that matches little must be found out by probing an index, not by
 // walking one order's index (or the table) testing every row.
 TEST_F(ServerPlan, NarrowFiltersInAnyOrderProbeAnIndex)
