@@ -10,6 +10,7 @@
 
 #include <QStringList>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -131,6 +132,48 @@ SqlQuery page(Order order, const Record* from, Direction direction, const Condit
 SqlQuery first(Order order, const Condition& match)
 {
     return builder().first(order, match);
+}
+
+namespace {
+
+FieldId leadingField(Order order)
+{
+    switch (order) {
+    case Order::Primary: return FieldId::N;
+    case Order::Name: return FieldId::FIO;
+    case Order::Phone: return FieldId::NT;
+    case Order::Address: return FieldId::Ul;
+    }
+    return FieldId::N;
+}
+
+void comparisonsOf(const Condition& condition, std::vector<const Comparison*>& into)
+{
+    if (condition.type == Condition::Type::Compare)
+        into.push_back(&condition.comparison);
+    for (const Condition& child : condition.children)
+        comparisonsOf(child, into);
+}
+
+// A text prefix that its key meets as a range (see SqlBuilder::comparison).
+bool rangeOfKey(const Comparison& c)
+{
+    if (c.kind != Comparison::Kind::Prefix || builder().keyColumn(c.field).isEmpty())
+        return false;
+    const QString folded = foldCase(c.value.toString());
+    return !folded.isEmpty() && folded.toUcs4().size() < keyWidth(c.field) && !prefixUpperBound(folded).isEmpty();
+}
+
+}  // namespace
+
+bool firstAlongOrder(Order order, const Condition& match)
+{
+    std::vector<const Comparison*> comparisons;
+    comparisonsOf(match, comparisons);
+    const FieldId leading = leadingField(order);
+    return !comparisons.empty() && std::all_of(comparisons.begin(), comparisons.end(), [leading](const Comparison* c) {
+        return c->field == leading && rangeOfKey(*c);
+    });
 }
 
 SqlQuery passes(std::int64_t id, const Condition& filter)
