@@ -31,16 +31,16 @@ bool lockRefused(const PgFailure& failure)
 
 // A value that no field can hold (an out-of-range number a tool wrote
 // through a wider type) would be lost by a silent conversion.
-QVariant integerValue(const PgResult& result, int row, int column, const QString& location)
+std::optional<int> integerValue(const PgResult& result, int row, int column, const QString& location)
 {
     std::int64_t value = 0;
     if (result.isNull(row, column))
-        return {};
+        return std::nullopt;
     if (!result.int64(row, column, value) || value < std::numeric_limits<int>::min() ||
         value > std::numeric_limits<int>::max()) {
         throw Error(storeMessage::malformedTable(location, QStringLiteral("значение %1 не число").arg(result.text(row, column))));
     }
-    return QVariant(int(value));
+    return int(value);
 }
 
 }  // namespace
@@ -100,29 +100,35 @@ std::int64_t PostgresStore::count()
 }
 
 // Each record carries the keys its row holds, so that a read going on from
-// it starts where the index has it, whatever its texts fold to.
+// it starts where the index has it, whatever its texts fold to. The integer
+// keys come from the values as they are read, blanks lowest.
 std::vector<Record> PostgresStore::readRows(const PgResult& result) const
 {
     checkSnapshot();
+    const QString& where = connection_->location();
     std::vector<Record> rows;
     rows.reserve(std::size_t(result.rows()));
     StoredKeysPage keys(std::size_t(result.rows()));
     for (int row = 0; row < result.rows(); ++row) {
-        Record record;
+        Record& record = rows.emplace_back();
         record.id = result.int64(row, 0);
         std::shared_ptr<StoredKeys> stored = keys.add();
         stored->id = record.id;
+        std::int64_t integerKeys[kFieldCount] = {};
         for (int field = 0; field < kFieldCount; ++field) {
             const int column = field + 1;
             if (isIntegerField(FieldId(field))) {
-                record.values[field] = integerValue(result, row, column, location());
+                const std::optional<int> value = integerValue(result, row, column, where);
+                if (value)
+                    record.values[field] = *value;
+                integerKeys[field] = value ? *value : kBlankInteger;
             } else if (!result.isNull(row, column)) {
                 QString text = result.text(row, column);
                 if (!text.isEmpty())
                     record.values[field] = std::move(text);
             }
         }
-        const auto number = [&](FieldId field) { return StoredKey::integer(integerKey(record[field]).toLongLong()); };
+        const auto number = [&](FieldId field) { return StoredKey::integer(integerKeys[int(field)]); };
         stored->n = number(FieldId::N);
         stored->nt = number(FieldId::NT);
         stored->ndo = number(FieldId::Ndo);
@@ -130,7 +136,6 @@ std::vector<Record> PostgresStore::readRows(const PgResult& result) const
         stored->fio = StoredKey::text(result.bytes(row, 1 + kFieldCount));
         stored->ul = StoredKey::text(result.bytes(row, 2 + kFieldCount));
         record.storedKeys = std::move(stored);
-        rows.push_back(std::move(record));
     }
     return rows;
 }
