@@ -212,6 +212,24 @@ TEST_F(ServerPlan, ACommonPrefixInLetterCaseWalksTheOrdersIndex)
     }
 }
 
+// The statistics of the house and flat numbers hold every number a town has,
+// so that one no record holds is known to match nothing: with the server's
+// default, at 10^7 records it was taken for 4000 matches and the whole
+// order's index was walked to find none.
+TEST_F(ServerPlan, HouseAndFlatNumbersKeepTheStatisticsOfEveryNumber)
+{
+    const auto target = [this](const char* index, int column) {
+        return connection_
+            ->run(QStringLiteral("SELECT attstattarget FROM pg_attribute WHERE attrelid = to_regclass($1) AND attnum = $2"),
+                  {QString::fromLatin1(index), column})
+            .int64(0, 0);
+    };
+    EXPECT_EQ(target("ihouse", 1), 1000);
+    EXPECT_EQ(target("iflat", 1), 1000);
+    EXPECT_EQ(target("iaddr", 2), 1000);
+    EXPECT_EQ(target("iaddr", 3), 1000);
+}
+
 // A filter that matches little must be found out by probing an index, not by
 // walking one order's index (or the table) testing every row.
 TEST_F(ServerPlan, NarrowFiltersInAnyOrderProbeAnIndex)
