@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QStringList>
 #include <QTemporaryDir>
 
 namespace tarvik::bench {
@@ -21,9 +22,14 @@ std::vector<BenchStore> benchStores()
     const QString server = qEnvironmentVariable("TARVIK_BENCH_SERVER");
     std::vector<BenchStore> stores;
     if (!server.isEmpty()) {
-        // bench/run-server fills one schema per size on its private server.
-        for (int size : {1000, 100000, 1000000})
-            stores.push_back({size, server + QStringLiteral(" options='-csearch_path=phones_%1'").arg(size)});
+        // bench/run-server fills one schema per size on its private server,
+        // the sizes it was asked for.
+        QStringList sizes = qEnvironmentVariable("TARVIK_BENCH_SERVER_SIZES").split(u' ', Qt::SkipEmptyParts);
+        if (sizes.isEmpty())
+            sizes = QStringList{QStringLiteral("1000"), QStringLiteral("100000"), QStringLiteral("1000000"),
+                                QStringLiteral("10000000")};
+        for (const QString& size : sizes)
+            stores.push_back({size.toInt(), server + QStringLiteral(" options='-csearch_path=phones_%1'").arg(size)});
         return stores;
     }
     if (!cache.isEmpty()) {

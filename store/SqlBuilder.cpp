@@ -240,13 +240,18 @@ QString SqlBuilder::comparison(const Comparison& c, SqlQuery& into) const
     } else {
         test = textTest(key, foldedConstant, prefix, into);
     }
+    QString textItself;
     if (!c.caseInsensitive) {
-        test += QStringLiteral(" AND ") + textTest(column, constant, prefix, into);
+        textItself = textTest(column, constant, prefix, into);
     } else if (beyondKey) {
         const QString expression = folded(column, into);
-        test += QStringLiteral(" AND ") + textTest(expression, foldedConstant, prefix, into);
+        textItself = textTest(expression, foldedConstant, prefix, into);
     }
-    return test;
+    if (textItself.isEmpty())
+        return test;
+    if (!dialect_.textAfterKey.isEmpty())
+        textItself = dialect_.textAfterKey.arg(textItself);
+    return test + QStringLiteral(" AND ") + textItself;
 }
 
 QString SqlBuilder::rowValueBeyond(Order order, Direction direction, const std::vector<QVariant>& keys,

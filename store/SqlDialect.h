@@ -28,6 +28,12 @@ struct SqlDialect {
     // Folding::TranslateLetters: the call with the column as %1 and the
     // capitals and smalls as %2 and %3.
     QString fold;
+    // The test of the stored text that follows its key's test (letter case
+    // kept, or more of the text than the key holds), as %1 of this form;
+    // empty: as it is. The key's test has already narrowed to about the rows
+    // the text test passes, so an engine whose planner multiplies the two
+    // guesses is given a form it guesses as passing many of them.
+    QString textAfterKey;
     // How many code points of the text a text key holds (0: all of it).
     // Where an index entry has a size limit, a key is cut to its field's
     // width, so that any stored text fits.

@@ -104,6 +104,7 @@ void PgConnection::startSession()
     ++generation_;
     prepared_.clear();
     setupPending_ = true;
+    planning_ = Planning::ForValues;  // as the session's settings make it
 }
 
 void PgConnection::ensureConnected()
@@ -156,6 +157,7 @@ void PgConnection::reconnectIfBroken()
 // libpq writes some messages over several lines; the store's are one line.
 void PgConnection::fail(const pg_result* result) const
 {
+    forgetPlanning();
     if (!conn_ || PQstatus(conn_) != CONNECTION_OK) {
         const QString detail = conn_ ? QString::fromUtf8(PQerrorMessage(conn_)) : QString();
         throw PgFailure({}, pgMessage::unreachable(location_, pgMessage::connectionFault(detail)));
@@ -184,18 +186,20 @@ PgResult PgConnection::exec(const QString& sql)
     return checked(PQexec(conn_, sql.toUtf8().constData()));
 }
 
-PgResult PgConnection::read(const QString& sql, const std::vector<QVariant>& params)
+PgResult PgConnection::read(const QString& sql, const std::vector<QVariant>& params, Planning planning)
 {
-    return onLiveSession([&] { return run(sql, params); });
+    return onLiveSession([&] { return run(sql, params, planning); });
 }
 
-PgResult PgConnection::run(const QString& sql, const std::vector<QVariant>& params)
+PgResult PgConnection::run(const QString& sql, const std::vector<QVariant>& params, Planning planning)
 {
     keptFailure_.raise();
     ensureConnected();
     const auto it = prepared_.find(sql);
-    if (it == prepared_.end())
-        return std::move(runPipeline({PgStep{sql, params}}).front());
+    // A statement to prepare, or one whose planning the session is to change
+    // to, goes with them in one round trip.
+    if (it == prepared_.end() || (!params.empty() && planning_ != planning))
+        return std::move(runPipeline({PgStep{sql, params, planning}}).front());
     const PgTextParams bound(params);
     return checked(PQexecPrepared(conn_, it->second.constData(), int(bound.values.size()), bound.values.data(),
                                   nullptr, nullptr, 0));
@@ -239,13 +243,16 @@ void PgTransaction::commit()
     const PgResult answer = connection_.exec(pgSql::commit());
     // The server ends a transaction that a failed statement spoiled with a
     // rollback, and says so only in the command's tag.
-    if (qstrcmp(PQcmdStatus(answer.get()), "COMMIT") != 0)
+    if (qstrcmp(PQcmdStatus(answer.get()), "COMMIT") != 0) {
+        connection_.forgetPlanning();
         throw PgFailure({}, pgMessage::serverError(connection_.location(), QStringLiteral("транзакция отменена сервером, изменения не записаны")));
+    }
 }
 
 void PgTransaction::rollback()
 {
     done_ = true;
+    connection_.forgetPlanning();
     if (alive())
         connection_.exec(pgSql::rollback());
 }

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QVariant>
 #include <cstdint>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -27,10 +28,19 @@ private:
     QByteArray sqlState_;
 };
 
+// How the server plans a statement with bound values. ForValues: anew at
+// each run, for the values given, as a filter needs, whose best plan
+// depends on how many rows its values pass. Once: one plan, kept by the
+// session for any values, for a statement that has only one good plan (a
+// page along an order's index, a record by its id), so that no run pays
+// for planning it.
+enum class Planning { ForValues, Once };
+
 // One statement of a pipeline: SQL text with $1, $2, … and their values.
 struct PgStep {
     QString sql;
     std::vector<QVariant> params;
+    Planning planning = Planning::ForValues;
 };
 
 // A connection to the server directory. Statements run with bound values
@@ -61,11 +71,13 @@ public:
     // Runs SQL text without parameters (one or more statements).
     PgResult exec(const QString& sql);
     // Runs `sql` with `params` bound ($1, $2, …), prepared on first use.
-    PgResult run(const QString& sql, const std::vector<QVariant>& params = {});
+    PgResult run(const QString& sql, const std::vector<QVariant>& params = {},
+                 Planning planning = Planning::ForValues);
     // Runs a statement that only reads, as run() does; when the session
     // ends under it, it runs once more on a new session, so that a read is
     // refused only while the server cannot be reached.
-    PgResult read(const QString& sql, const std::vector<QVariant>& params = {});
+    PgResult read(const QString& sql, const std::vector<QVariant>& params = {},
+                  Planning planning = Planning::ForValues);
     // Does `work`, whose statements store nothing (reads, a lock that
     // would die with its session), once more on a new session when the
     // session ends under it; a server that cannot be reached is not asked
@@ -120,6 +132,9 @@ public:
     // Keeps a failure that arose where it could not be raised (a rollback
     // in a destructor); the next statement raises it instead of running.
     void keepFailure(const Error& failure) { keptFailure_.keep(failure); }
+    // A rollback undoes the settings made in its transaction, the planning
+    // among them: the next statement that cares sets it again.
+    void forgetPlanning() const { planning_.reset(); }
 
 private:
     void connect();
@@ -143,6 +158,10 @@ private:
     bool setupPending_ = false;  // the session's settings are still to be made
     std::uint64_t statementsSent_ = 0;
     std::unordered_map<QString, QByteArray> prepared_;  // SQL text -> statement name
+    // The planning the session's setting gives now; none when a failure
+    // may have rolled its last change back. What is known of the server's
+    // state, so a failure raised by a const call forgets it too.
+    mutable std::optional<Planning> planning_;
 };
 
 // One transaction of a server connection. It begins when made and ends by

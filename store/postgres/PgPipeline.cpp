@@ -3,6 +3,7 @@
 #include "store/postgres/PgConnection.h"
 
 #include "store/postgres/PgMessages.h"
+#include "store/postgres/PgSql.h"
 #include "store/postgres/PgTextParams.h"
 
 #include <libpq-fe.h>
@@ -32,23 +33,40 @@ std::vector<PgResult> PgConnection::runPipeline(const std::vector<PgStep>& steps
     if (PQenterPipelineMode(conn_) != 1)
         fail();
     // What each command sent will answer: a preparation (its statement's
-    // text) or an execution (empty).
-    std::vector<QString> preparing;
+    // text), a change of the planning, or an execution.
+    struct Answer {
+        enum class Kind { Preparation, Planning, Execution } kind;
+        QString sql;  // a preparation's
+    };
+    std::vector<Answer> answers;
     bool sent = true;
+    // Set where a step's planning is not the session's; a statement without
+    // values has one plan anyway.
+    std::optional<Planning> planning = planning_;
+    bool executed = false;
+    bool preparedFirst = false;  // the first step is prepared in this trip
     for (const PgStep& step : steps) {
+        if (!step.params.empty() && planning != step.planning) {
+            planning = step.planning;
+            const QByteArray setting = pgSql::planning(step.planning == Planning::Once).toUtf8();
+            sent = sent && PQsendQueryParams(conn_, setting.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
+            answers.push_back({Answer::Kind::Planning, {}});
+        }
         auto it = prepared_.find(step.sql);
         if (it == prepared_.end()) {
             const QByteArray name = "tarvik_" + QByteArray::number(qulonglong(prepared_.size() + 1));
             it = prepared_.emplace(step.sql, name).first;
             sent = sent && PQsendPrepare(conn_, name.constData(), step.sql.toUtf8().constData(), 0, nullptr) == 1;
-            preparing.push_back(step.sql);
+            answers.push_back({Answer::Kind::Preparation, step.sql});
+            preparedFirst = preparedFirst || !executed;
         }
         const PgTextParams bound(step.params);
         sent = sent && PQsendQueryPrepared(conn_, it->second.constData(), int(bound.values.size()),
                                            bound.values.data(), nullptr, nullptr, 0) == 1;
-        if (firstValue && preparing.empty())
+        if (firstValue && !executed && !preparedFirst)
             sent = sent && PQsendFlushRequest(conn_) == 1;
-        preparing.emplace_back();
+        answers.push_back({Answer::Kind::Execution, {}});
+        executed = true;
     }
     sent = sent && PQpipelineSync(conn_) == 1 && PQflush(conn_) == 0;
 
@@ -57,20 +75,21 @@ std::vector<PgResult> PgConnection::runPipeline(const std::vector<PgStep>& steps
     std::vector<PgResult> results;
     PgResult failure;
     bool answered = sent;
-    for (const QString& preparation : preparing) {
+    for (const Answer& answer : answers) {
         PgResult result(answered ? PQgetResult(conn_) : nullptr);
         if (result.get())
             PQclear(PQgetResult(conn_));  // the end of this command's answer
         else
             answered = false;
         const bool bad = failed(result);
-        if (bad && !preparation.isEmpty())
-            prepared_.erase(preparation);
-        if (firstValue && results.empty() && !bad && preparation.isEmpty() && result.rows() > 0)
+        const bool execution = answer.kind == Answer::Kind::Execution;
+        if (bad && answer.kind == Answer::Kind::Preparation)
+            prepared_.erase(answer.sql);
+        if (firstValue && results.empty() && !bad && execution && result.rows() > 0)
             *firstValue = result.text(0, 0);
         if (bad && !failure.get() && result.get() && PQresultStatus(result.get()) != PGRES_PIPELINE_ABORTED)
             failure = std::move(result);
-        else if (preparation.isEmpty())
+        else if (execution)
             results.push_back(std::move(result));
     }
     if (answered) {
@@ -101,7 +120,8 @@ std::vector<PgResult> PgConnection::runPipeline(const std::vector<PgStep>& steps
         throw PgFailure({}, pgMessage::unreachable(location_, detail));
     }
     if (failure.get())
-        fail(failure.get());
+        fail(failure.get());  // forgets the planning: the pipeline's settings were rolled back with it
+    planning_ = planning;
     return results;
 }
 

@@ -129,7 +129,12 @@ QString keysTriggerSource()
 
 // Besides the orders' indexes, the house and the flat number have one each,
 // so that a filter on them alone, or with a name prefix, is met by probing
-// (and intersecting) indexes rather than by walking the table.
+// (and intersecting) indexes rather than by walking the table. Their
+// statistics hold every number of a town's houses and flats (a few hundred):
+// with the server's default only the commonest are known, and a number that
+// no record holds is taken to match as many rows as an average one, 4000 of
+// 10^7, so that walking the order's index looks sure to fill a window soon,
+// and walks the whole table.
 QString indexesSql()
 {
     return QStringLiteral(
@@ -138,7 +143,10 @@ QString indexesSql()
         "CREATE INDEX iName ON Phones (FIO_key, id);"
         "CREATE INDEX iAddr ON Phones (Ul_key, (COALESCE(Ndo,%1)), (COALESCE(Nko,%1)), id);"
         "CREATE INDEX iHouse ON Phones ((COALESCE(Ndo,%1)));"
-        "CREATE INDEX iFlat ON Phones ((COALESCE(Nko,%1)));")
+        "CREATE INDEX iFlat ON Phones ((COALESCE(Nko,%1)));"
+        "ALTER INDEX iAddr ALTER COLUMN 2 SET STATISTICS 1000, ALTER COLUMN 3 SET STATISTICS 1000;"
+        "ALTER INDEX iHouse ALTER COLUMN 1 SET STATISTICS 1000;"
+        "ALTER INDEX iFlat ALTER COLUMN 1 SET STATISTICS 1000;")
         .arg(kBlankInteger);
 }
 

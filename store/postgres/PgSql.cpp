@@ -10,6 +10,7 @@
 
 #include <QStringList>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -26,6 +27,13 @@ SqlDialect serverDialect()
     dialect.ifNull = QStringLiteral("COALESCE");
     dialect.trueLiteral = QStringLiteral("TRUE");
     dialect.leftPart = QStringLiteral("left(%1, %2)");
+    // The planner has no statistics of `left(fio, n) = x` and takes it to
+    // pass 1 row in 200 on top of the key's range, which it weighs well: it
+    // then thinks a name or street prefix rare, gathers all its rows through
+    // the key's index and sorts them, however many there are, rather than
+    // walking the order's index to the first window. A COALESCE it takes to
+    // pass half the rows.
+    dialect.textAfterKey = QStringLiteral("COALESCE(%1, FALSE)");
     // The server has no folding function of the program's own.
     dialect.folding = SqlDialect::Folding::TranslateLetters;
     dialect.fold = QStringLiteral("translate(%1, %2, %3)");
@@ -124,6 +132,48 @@ SqlQuery page(Order order, const Record* from, Direction direction, const Condit
 SqlQuery first(Order order, const Condition& match)
 {
     return builder().first(order, match);
+}
+
+namespace {
+
+FieldId leadingField(Order order)
+{
+    switch (order) {
+    case Order::Primary: return FieldId::N;
+    case Order::Name: return FieldId::FIO;
+    case Order::Phone: return FieldId::NT;
+    case Order::Address: return FieldId::Ul;
+    }
+    return FieldId::N;
+}
+
+void comparisonsOf(const Condition& condition, std::vector<const Comparison*>& into)
+{
+    if (condition.type == Condition::Type::Compare)
+        into.push_back(&condition.comparison);
+    for (const Condition& child : condition.children)
+        comparisonsOf(child, into);
+}
+
+// A text prefix that its key meets as a range (see SqlBuilder::comparison).
+bool rangeOfKey(const Comparison& c)
+{
+    if (c.kind != Comparison::Kind::Prefix || builder().keyColumn(c.field).isEmpty())
+        return false;
+    const QString folded = foldCase(c.value.toString());
+    return !folded.isEmpty() && folded.toUcs4().size() < keyWidth(c.field) && !prefixUpperBound(folded).isEmpty();
+}
+
+}  // namespace
+
+bool firstAlongOrder(Order order, const Condition& match)
+{
+    std::vector<const Comparison*> comparisons;
+    comparisonsOf(match, comparisons);
+    const FieldId leading = leadingField(order);
+    return !comparisons.empty() && std::all_of(comparisons.begin(), comparisons.end(), [leading](const Comparison* c) {
+        return c->field == leading && rangeOfKey(*c);
+    });
 }
 
 SqlQuery passes(std::int64_t id, const Condition& filter)

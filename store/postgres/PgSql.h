@@ -34,6 +34,14 @@ inline constexpr int kRecordColumns = 1 + kFieldCount + 2;
 SqlQuery page(Order order, const Record* from, Direction direction, const Condition* filter, int limit);
 // The first record of `order` satisfying `match`.
 SqlQuery first(Order order, const Condition& match);
+// Whether first() has one good plan whatever the values: `match` only
+// narrows the order's leading key to a range (a text prefix shorter than
+// the key), so the order's index both finds the matches and gives them in
+// order. A leading key held equal would leave the order to the keys after
+// it, the id alone in most orders, which the primary key's index gives too,
+// and another field's index may find its matches sooner: how many rows
+// the values match decides then.
+bool firstAlongOrder(Order order, const Condition& match);
 SqlQuery passes(std::int64_t id, const Condition& filter);
 
 // The order keys of records passing `filter` (null: all), as the indexes
@@ -91,6 +99,9 @@ QString rollback();
 // It also listens for the change notifications, but on a hot standby,
 // which cannot.
 QString sessionSetup(bool standby);
+// How the session plans the statements with values from now on: once for
+// any values, or anew for each run's values (the session's default).
+QString planning(bool once);
 // No statement limit: for loads and checks that read the whole table.
 QString noStatementTimeout();
 QString tableExists();

@@ -26,13 +26,22 @@ QString rollback()
 }
 
 // A desk reads a page at a time, for which starting parallel workers costs
-// more than any page.
+// more than any page, and so does compiling a statement (JIT), which the
+// server would do at each run of a statement planned once: not knowing the
+// page's size, it costs such a plan as reading a tenth of the table. A
+// statement is planned for its values unless the store says otherwise.
 QString sessionSetup(bool standby)
 {
     const QString limits = QStringLiteral(
         "SET statement_timeout = '30s'; SET lock_timeout = '5s'; "
-        "SET plan_cache_mode = force_custom_plan; SET max_parallel_workers_per_gather = 0");
+        "SET plan_cache_mode = force_custom_plan; SET max_parallel_workers_per_gather = 0; SET jit = off");
     return standby ? limits : limits + QStringLiteral("; LISTEN tarvik_phones");
+}
+
+QString planning(bool once)
+{
+    return once ? QStringLiteral("SET plan_cache_mode = force_generic_plan")
+                : QStringLiteral("SET plan_cache_mode = force_custom_plan");
 }
 
 QString noStatementTimeout()

@@ -31,16 +31,16 @@ bool lockRefused(const PgFailure& failure)
 
 // A value that no field can hold (an out-of-range number a tool wrote
 // through a wider type) would be lost by a silent conversion.
-QVariant integerValue(const PgResult& result, int row, int column, const QString& location)
+std::optional<int> integerValue(const PgResult& result, int row, int column, const QString& location)
 {
     std::int64_t value = 0;
     if (result.isNull(row, column))
-        return {};
+        return std::nullopt;
     if (!result.int64(row, column, value) || value < std::numeric_limits<int>::min() ||
         value > std::numeric_limits<int>::max()) {
         throw Error(storeMessage::malformedTable(location, QStringLiteral("значение %1 не число").arg(result.text(row, column))));
     }
-    return QVariant(int(value));
+    return int(value);
 }
 
 }  // namespace
@@ -100,29 +100,35 @@ std::int64_t PostgresStore::count()
 }
 
 // Each record carries the keys its row holds, so that a read going on from
-// it starts where the index has it, whatever its texts fold to.
+// it starts where the index has it, whatever its texts fold to. The integer
+// keys come from the values as they are read, blanks lowest.
 std::vector<Record> PostgresStore::readRows(const PgResult& result) const
 {
     checkSnapshot();
+    const QString& where = connection_->location();
     std::vector<Record> rows;
     rows.reserve(std::size_t(result.rows()));
     StoredKeysPage keys(std::size_t(result.rows()));
     for (int row = 0; row < result.rows(); ++row) {
-        Record record;
+        Record& record = rows.emplace_back();
         record.id = result.int64(row, 0);
         std::shared_ptr<StoredKeys> stored = keys.add();
         stored->id = record.id;
+        std::int64_t integerKeys[kFieldCount] = {};
         for (int field = 0; field < kFieldCount; ++field) {
             const int column = field + 1;
             if (isIntegerField(FieldId(field))) {
-                record.values[field] = integerValue(result, row, column, location());
+                const std::optional<int> value = integerValue(result, row, column, where);
+                if (value)
+                    record.values[field] = *value;
+                integerKeys[field] = value ? *value : kBlankInteger;
             } else if (!result.isNull(row, column)) {
                 QString text = result.text(row, column);
                 if (!text.isEmpty())
                     record.values[field] = std::move(text);
             }
         }
-        const auto number = [&](FieldId field) { return StoredKey::integer(integerKey(record[field]).toLongLong()); };
+        const auto number = [&](FieldId field) { return StoredKey::integer(integerKeys[int(field)]); };
         stored->n = number(FieldId::N);
         stored->nt = number(FieldId::NT);
         stored->ndo = number(FieldId::Ndo);
@@ -130,7 +136,6 @@ std::vector<Record> PostgresStore::readRows(const PgResult& result) const
         stored->fio = StoredKey::text(result.bytes(row, 1 + kFieldCount));
         stored->ul = StoredKey::text(result.bytes(row, 2 + kFieldCount));
         record.storedKeys = std::move(stored);
-        rows.push_back(std::move(record));
     }
     return rows;
 }
@@ -141,14 +146,15 @@ std::vector<Record> PostgresStore::read(Order order, const Record* from, Directi
     if (limit <= 0)
         return {};
     const SqlQuery query = pgSql::page(order, from, direction, filter, limit);
-    return readRows(connection_->read(query.sql, query.params));
+    // Without a filter a page has one good plan, along the order's index.
+    return readRows(connection_->read(query.sql, query.params, filter ? Planning::ForValues : Planning::Once));
 }
 
 std::optional<Record> PostgresStore::readById(std::int64_t id)
 {
     if (std::optional<Record> known = takeJustRead(id))
         return known;
-    std::vector<Record> rows = readRows(connection_->read(pgSql::byId(), {QVariant(qint64(id))}));
+    std::vector<Record> rows = readRows(connection_->read(pgSql::byId(), {QVariant(qint64(id))}, Planning::Once));
     if (rows.empty())
         return std::nullopt;
     return std::move(rows.front());
@@ -160,7 +166,8 @@ std::optional<Record> PostgresStore::findFirst(Order order, const Condition& mat
     if (filter)
         both.children.push_back(*filter);
     const SqlQuery query = pgSql::first(order, both);
-    std::vector<Record> rows = readRows(connection_->read(query.sql, query.params));
+    const Planning planning = !filter && pgSql::firstAlongOrder(order, match) ? Planning::Once : Planning::ForValues;
+    std::vector<Record> rows = readRows(connection_->read(query.sql, query.params, planning));
     if (rows.empty())
         return std::nullopt;
     return std::move(rows.front());
@@ -168,8 +175,9 @@ std::optional<Record> PostgresStore::findFirst(Order order, const Condition& mat
 
 bool PostgresStore::passes(std::int64_t id, const Condition& filter)
 {
+    // One row by its id, whatever the filter.
     const SqlQuery query = pgSql::passes(id, filter);
-    return connection_->read(query.sql, query.params).rows() > 0;
+    return connection_->read(query.sql, query.params, Planning::Once).rows() > 0;
 }
 
 // A page comes whole in one answer and the desk keeps none of it; the
@@ -223,7 +231,8 @@ void PostgresStore::lockRecord(std::int64_t id)
     std::vector<PgResult> results;
     try {
         results = connection_->onLiveSession([&] {
-            return connection_->runPipeline({{pgSql::tryLockRecord(), {key}}, {pgSql::lockedRead(), {key}}});
+            return connection_->runPipeline({{pgSql::tryLockRecord(), {key}, Planning::Once},
+                                             {pgSql::lockedRead(), {key}, Planning::Once}});
         });
     } catch (const PgFailure&) {
         rethrowWriteFailure(nullptr);
@@ -232,7 +241,7 @@ void PostgresStore::lockRecord(std::int64_t id)
         throw Error(storeMessage::lockedElsewhere());
     const PgResult& row = results.at(1);
     if (row.rows() == 0) {
-        connection_->run(pgSql::unlockRecord(), {key});
+        connection_->run(pgSql::unlockRecord(), {key}, Planning::Once);
         throw Error(storeMessage::recordGone());
     }
     held_ = HeldLock{id, connection_->generation(), row.text(0, pgSql::kRecordColumns), {}};
@@ -244,7 +253,7 @@ void PostgresStore::releaseLock()
     const std::optional<HeldLock> held = std::exchange(held_, std::nullopt);
     // A lock whose session ended went with it.
     if (held && held->session == connection_->generation() && connection_->standing())
-        connection_->run(pgSql::unlockRecord(), {QVariant(qint64(held->id))});
+        connection_->run(pgSql::unlockRecord(), {QVariant(qint64(held->id))}, Planning::Once);
 }
 
 // The session the edit's lock was taken on ended: the lock is taken again
@@ -257,7 +266,8 @@ void PostgresStore::lockAgainOnNewSession()
     if (held_->session == connection_->generation())
         return;
     const bool taken = connection_->onLiveSession([&] {
-        return connection_->run(pgSql::tryLockRecord(), {QVariant(qint64(held_->id))}).text(0, 0) == u"t";
+        return connection_->run(pgSql::tryLockRecord(), {QVariant(qint64(held_->id))}, Planning::Once).text(0, 0) ==
+               u"t";
     });
     if (!taken)
         throw Error(storeMessage::lockedElsewhere());
@@ -283,7 +293,7 @@ std::int64_t PostgresStore::insert(const Record& record)
 {
     ensureWritable();
     try {
-        const PgResult result = connection_->run(pgSql::insert(), pgSql::recordValues(record));
+        const PgResult result = connection_->run(pgSql::insert(), pgSql::recordValues(record), Planning::Once);
         ++ownWrites_;
         return result.int64(0, 0);
     } catch (const PgFailure&) {
@@ -300,7 +310,7 @@ void PostgresStore::update(const Record& record)
         // No edit of this record read it: the record is written as it is.
         std::vector<Record> written;
         try {
-            written = readRows(connection_->run(pgSql::update(), values));
+            written = readRows(connection_->run(pgSql::update(), values, Planning::Once));
         } catch (const PgFailure&) {
             rethrowWriteFailure(&record);
         }
@@ -319,9 +329,9 @@ void PostgresStore::update(const Record& record)
         // The write and the release go in one round trip and one
         // transaction; a write that fails leaves the lock held, so that
         // the edit can be corrected.
-        results = connection_->runPipeline({{pgSql::writeTransaction(), {key}},
-                                            {pgSql::updateUnchanged(), values},
-                                            {pgSql::unlockRecord(), {key}}},
+        results = connection_->runPipeline({{pgSql::writeTransaction(), {key}, Planning::Once},
+                                            {pgSql::updateUnchanged(), values, Planning::Once},
+                                            {pgSql::unlockRecord(), {key}, Planning::Once}},
                                            &transaction);
     } catch (const PgFailure& failure) {
         // Without an answer (the session ended under it) the write may have
@@ -356,7 +366,7 @@ void PostgresStore::updateFields(const Record& record, const std::vector<FieldId
 // transaction as its version.
 void PostgresStore::settleUnchangedUpdate(std::int64_t id, const QStringList& unansweredWrites)
 {
-    const PgResult row = connection_->read(pgSql::lockedRead(), {QVariant(qint64(id))});
+    const PgResult row = connection_->read(pgSql::lockedRead(), {QVariant(qint64(id))}, Planning::Once);
     if (row.rows() == 0)
         throw RecordChanged(storeMessage::recordGone());
     if (!unansweredWrites.contains(row.text(0, pgSql::kRecordColumns)))
@@ -369,10 +379,10 @@ void PostgresStore::remove(std::int64_t id)
 {
     ensureWritable();
     const QVariant key = qint64(id);
-    std::vector<PgStep> steps = {{pgSql::removeRow(), {key}}};
+    std::vector<PgStep> steps = {{pgSql::removeRow(), {key}, Planning::Once}};
     const bool holding = held_ && held_->id == id && held_->session == connection_->generation();
     if (holding)
-        steps.push_back({pgSql::unlockRecord(), {key}});
+        steps.push_back({pgSql::unlockRecord(), {key}, Planning::Once});
     std::vector<PgResult> results;
     try {
         results = connection_->runPipeline(steps);

@@ -1,0 +1,350 @@
+// Side by side on the server: each data operation of the directory table
+// over the server store beside the cheapest plain libpq statements that
+// return the same rows (RawServer: one connection, statements prepared and
+// planned once, each read along its order's index), against the same
+// server directories, in the same process and run. The sides take turns
+// step by step, each going first in turn, and the ratio is taken round by
+// round, so the load of other programs on the machine falls on both sides
+// alike. Prints a table per directory size: program, raw and ratio as
+// medians over the rounds, then the fastest round of each side and their
+// ratio.
+// The directories are those bench/run-server fills ($TARVIK_BENCH_SERVER).
+// Usage: bench_server_side [part of an operation's name, to run only those]
+#include "bench/BenchStores.h"
+#include "bench/RawServer.h"
+#include "directory/Table.h"
+#include "store/TextFold.h"
+#include "store/open/OpenStore.h"
+
+#include <QCoreApplication>
+#include <QStringList>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <random>
+#include <set>
+#include <stdexcept>
+
+namespace tarvik::bench {
+namespace {
+
+constexpr int kGridRows = 20;
+constexpr int kRounds = 7;
+// The largest page the table's read-ahead reads on a long walk: the raw walk
+// reads pages as large, so that the two differ by what each record costs.
+constexpr int kWalkPage = 256;
+
+using Clock = std::chrono::steady_clock;
+
+double secondsOf(const std::function<void()>& work)
+{
+    const auto start = Clock::now();
+    work();
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+std::unique_ptr<Table> openTable(const QString& path, const QString& order = {})
+{
+    auto table = std::make_unique<Table>(openStore);
+    table->SetDatabasePath(path);
+    table->SetWindowSize(kGridRows);
+    table->Open();
+    if (!order.isEmpty())
+        table->SetIndexFieldNames(order);
+    return table;
+}
+
+std::vector<std::int64_t> windowIds(const Table& table)
+{
+    std::vector<std::int64_t> ids;
+    for (int row = 0; row < table.WindowRowCount(); ++row)
+        ids.push_back(table.WindowRow(row).id);
+    return ids;
+}
+
+// One operation: `program` and `raw` each run step `i` and return the ids
+// they showed (compared once, on the first step); `reps` steps per round.
+struct Operation {
+    const char* name;
+    int reps;
+    std::function<std::vector<std::int64_t>(int i)> program;
+    std::function<std::vector<std::int64_t>(int i)> raw;
+};
+
+// The columns a grid row shows, id first.
+#define RAW_COLUMNS "SELECT id, n, fio, nt, ndo, nko, ul, comment, ndd FROM phones "
+
+// The prefixes of bench_side, so that both stores are measured alike.
+// Street beginnings matching from 4 % to 20 % of the sample town.
+const QStringList kStreets = {QStringLiteral("УЛ. Л"), QStringLiteral("УЛ. М"), QStringLiteral("УЛ. Г"),
+                              QStringLiteral("УЛ. С"), QStringLiteral("УЛ. К"), QStringLiteral("УЛ. Ш")};
+// Beginnings of the smaller streets, from 1.2 % down to 0.4 % of the town.
+const QStringList kSmallStreets = {QStringLiteral("Б-Р МА"), QStringLiteral("ПЛ. ТР"), QStringLiteral("УЛ. ДР"),
+                                   QStringLiteral("Б-Р ЧА"), QStringLiteral("УЛ. ЛУ"), QStringLiteral("УЛ. ЮБ")};
+const QStringList kTwoLetters = QStringLiteral(
+    "ИВ ПЕ СИ КУ СМ ПО ВА СО МИ НО ФЁ МО ВО АЛ ЛЕ СЕ ЕГ ПА КО СТ НИ ОР АН МА ЗА БО ЯК ГР РО ФР")
+                                    .split(u' ');
+const QStringList kNamePrefixes = QStringLiteral("ива пет сидоров кузнецова смир я ёлк ковал").split(u' ');
+
+// A filter switched on in an order and its first window; the raw side walks
+// the order's index testing the text itself until a window is full.
+Operation filterSwitch(const char* name, const QString& path, const QString& order, const QString& field,
+                       const QStringList& prefixes, const char* rawSql)
+{
+    auto table = std::shared_ptr<Table>(openTable(path, order));
+    auto raw = std::make_shared<RawServer>(path);
+    return {name, 20,
+            [table, field, prefixes](int i) {
+                const QString prefix = prefixes[i % prefixes.size()];
+                // Once filtered, each new text is switched on as it is set.
+                table->SetFilter(QStringLiteral("%1='%2*'").arg(field, prefix));
+                if (!table->Filtered())
+                    table->SetFiltered(true);
+                return windowIds(*table);
+            },
+            [raw, prefixes, rawSql](int i) {
+                const QString prefix = prefixes[i % prefixes.size()];
+                return raw->rows(rawSql, {qint64(prefix.toUcs4().size()), prefix, kGridRows});
+            }};
+}
+
+// A lookup positioning the window around the record found, the found one
+// on the centre row: the raw side reads it with those after it, then those
+// before it.
+Operation lookup(const char* name, const QString& path, const QString& order, const QString& field,
+                 std::vector<QVariant> values, LocateOptions options, const char* afterSql, const char* beforeSql)
+{
+    auto table = std::shared_ptr<Table>(openTable(path, order));
+    auto raw = std::make_shared<RawServer>(path);
+    const int before = (kGridRows - 1) / 2;
+    return {name, 50,
+            [table, field, values, options](int i) {
+                table->Locate(field, values[std::size_t(i) % values.size()], options);
+                return windowIds(*table);
+            },
+            [raw, values, afterSql, beforeSql, before](int i) {
+                QVariant key = values[std::size_t(i) % values.size()];
+                if (key.typeId() == QMetaType::QString)
+                    key = foldCase(key.toString());
+                std::vector<std::int64_t> ids = raw->rows(beforeSql, {key, before});
+                std::reverse(ids.begin(), ids.end());
+                const std::vector<std::int64_t> after = raw->rows(afterSql, {key, kGridRows - before});
+                ids.insert(ids.end(), after.begin(), after.end());
+                return ids;
+            }};
+}
+
+std::vector<QVariant> spreadPhones(const QString& path, int size)
+{
+    RawServer raw(path);
+    std::mt19937 random(42);
+    std::uniform_int_distribution<int> pick(1, size);
+    std::vector<QVariant> phones;
+    for (int k = 0; k < 64; ++k) {
+        // The sample numbers N run from 1 to the size.
+        const QVariant nt = raw.value("SELECT nt FROM phones WHERE n = $1 AND nt IS NOT NULL", 0, {pick(random)});
+        if (!nt.isNull())
+            phones.push_back(nt);
+    }
+    return phones;
+}
+
+std::vector<Operation> operations(const QString& path, int size)
+{
+    std::vector<Operation> ops;
+
+    // Opening connects: the raw side connects too and runs its one statement
+    // unprepared, in one round trip.
+    ops.push_back({"open, first window (number order)", 5,
+                   [path](int) { return windowIds(*openTable(path)); },
+                   [path](int) {
+                       RawServer raw(path);
+                       return raw.rowsOnce(RAW_COLUMNS "ORDER BY COALESCE(n,-4294967296), id LIMIT 20");
+                   }});
+
+    ops.push_back({"open, first window (name order)", 5,
+                   [path](int) {
+                       // Ordered before it opens, so that it opens at the first name.
+                       Table table(openStore);
+                       table.SetDatabasePath(path);
+                       table.SetWindowSize(kGridRows);
+                       table.SetIndexFieldNames(QStringLiteral("FIO"));
+                       table.Open();
+                       return windowIds(table);
+                   },
+                   [path](int) {
+                       RawServer raw(path);
+                       return raw.rowsOnce(RAW_COLUMNS "ORDER BY fio_key, id LIMIT 20");
+                   }});
+
+    ops.push_back({"open, first RecordCount", 3,
+                   [path](int) {
+                       auto table = openTable(path);
+                       return std::vector<std::int64_t>{table->RecordCount()};
+                   },
+                   [path](int) {
+                       // The count the server keeps by triggers.
+                       RawServer raw(path);
+                       return raw.rowsOnce("SELECT n FROM phones_count");
+                   }});
+
+    {
+        auto table = std::shared_ptr<Table>(openTable(path));
+        auto raw = std::make_shared<RawServer>(path);
+        auto walk = std::make_shared<RawWalk>(
+            *raw, RAW_COLUMNS "ORDER BY COALESCE(n,-4294967296), id LIMIT $1",
+            RAW_COLUMNS "WHERE (COALESCE(n,-4294967296), id) > ($1, $2) ORDER BY COALESCE(n,-4294967296), id "
+                        "LIMIT $3",
+            kWalkPage);
+        ops.push_back({"Next, 1000 steps of a long walk", 5,
+                       [table](int) {
+                           for (int k = 0; k < 1000; ++k) {
+                               table->Next();
+                               if (table->Eof())
+                                   table->First();
+                           }
+                           return std::vector<std::int64_t>{};
+                       },
+                       [raw, walk](int) {
+                           for (int k = 0; k < 1000; ++k)
+                               walk->next();
+                           return std::vector<std::int64_t>{};
+                       }});
+    }
+
+    ops.push_back(filterSwitch("street-prefix filter, first window, number order", path, QString(),
+                               QStringLiteral("Ul"), kStreets,
+                               RAW_COLUMNS "WHERE left(ul, $1) = $2 ORDER BY COALESCE(n,-4294967296), id LIMIT $3"));
+    ops.push_back(filterSwitch("small-street prefix filter, first window, number order", path, QString(),
+                               QStringLiteral("Ul"), kSmallStreets,
+                               RAW_COLUMNS "WHERE left(ul, $1) = $2 ORDER BY COALESCE(n,-4294967296), id LIMIT $3"));
+    ops.push_back(filterSwitch("name-prefix filter, first window, phone order", path, QStringLiteral("NT"),
+                               QStringLiteral("FIO"), kTwoLetters,
+                               RAW_COLUMNS "WHERE left(fio, $1) = $2 ORDER BY COALESCE(nt,-4294967296), id LIMIT $3"));
+
+    {
+        // The first record in number order is changed and changed back, a
+        // step each: a directory made for benchmarks ends each round as it was.
+        auto raw = std::make_shared<RawServer>(path);
+        const char* first = "SELECT id, comment FROM phones ORDER BY COALESCE(n,-4294967296), id LIMIT 1";
+        const std::int64_t id = raw->value(first, 0).toLongLong();
+        const QVariant stored = raw->value(first, 1);
+        const auto comment = [stored](int i) { return i % 2 == 0 ? QVariant(QStringLiteral("проверка")) : stored; };
+        auto table = std::shared_ptr<Table>(openTable(path));
+        ops.push_back({"durable edit and post, first record", 20,
+                       [table, comment](int i) {
+                           // Opened at it, the table stays there: no order key changes.
+                           table->Edit();
+                           table->SetFieldValues(QStringLiteral("Comment"), comment(i));
+                           table->Post();
+                           return std::vector<std::int64_t>{};
+                       },
+                       [raw, comment, id](int i) {
+                           raw->change("UPDATE phones SET comment = $1 WHERE id = $2", {comment(i), qint64(id)});
+                           return std::vector<std::int64_t>{};
+                       }});
+    }
+
+    std::vector<QVariant> names(kNamePrefixes.begin(), kNamePrefixes.end());
+    ops.push_back(lookup("name-prefix lookup, name order", path, QStringLiteral("FIO"), QStringLiteral("FIO"), names,
+                         {true, true}, RAW_COLUMNS "WHERE fio_key >= $1 ORDER BY fio_key, id LIMIT $2",
+                         RAW_COLUMNS "WHERE fio_key < $1 ORDER BY fio_key DESC, id DESC LIMIT $2"));
+    ops.push_back(lookup("phone lookup, phone order", path, QStringLiteral("NT"), QStringLiteral("NT"),
+                         spreadPhones(path, size), {},
+                         RAW_COLUMNS "WHERE COALESCE(nt,-4294967296) >= $1 ORDER BY COALESCE(nt,-4294967296), id "
+                                     "LIMIT $2",
+                         RAW_COLUMNS "WHERE COALESCE(nt,-4294967296) < $1 "
+                                     "ORDER BY COALESCE(nt,-4294967296) DESC, id DESC LIMIT $2"));
+    std::vector<QVariant> streets(kStreets.begin(), kStreets.end());
+    ops.push_back(lookup("street-prefix lookup, address order", path, QStringLiteral("Ul;Ndo;Nko"),
+                         QStringLiteral("Ul"), streets, {true, true},
+                         RAW_COLUMNS "WHERE ul_key >= $1 ORDER BY ul_key, COALESCE(ndo,-4294967296), "
+                                     "COALESCE(nko,-4294967296), id LIMIT $2",
+                         RAW_COLUMNS "WHERE ul_key < $1 ORDER BY ul_key DESC, COALESCE(ndo,-4294967296) DESC, "
+                                     "COALESCE(nko,-4294967296) DESC, id DESC LIMIT $2"));
+    return ops;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+QString figure(double seconds)
+{
+    if (seconds >= 1e-3)
+        return QStringLiteral("%1 ms").arg(seconds * 1e3, 0, 'f', 2);
+    return QStringLiteral("%1 us").arg(seconds * 1e6, 0, 'f', 1);
+}
+
+// `only`: the operations whose names contain it (all when empty).
+void measure(const BenchStore& store, const QString& only)
+{
+    std::printf("\n%d subscribers (%s)\n", store.size, qPrintable(store.path));
+    std::printf("%-52s %12s %12s %7s %12s %12s %7s\n", "operation", "program", "raw", "ratio", "best program",
+                "best raw", "ratio");
+    for (const Operation& op : operations(store.path, store.size)) {
+        if (!QString::fromUtf8(op.name).contains(only))
+            continue;
+        std::vector<double> program, raw, ratios;
+        bool sameRows = true;
+        for (int round = 0; round < kRounds; ++round) {
+            if (round == 0) {
+                const std::vector<std::int64_t> mine = op.program(0), theirs = op.raw(0);
+                sameRows = std::set<std::int64_t>(mine.begin(), mine.end()) ==
+                           std::set<std::int64_t>(theirs.begin(), theirs.end());
+            }
+            // Step by step, each side first in turn, so that a burst of
+            // load falls on both sides alike.
+            double p = 0, r = 0;
+            for (int k = 0; k < op.reps; ++k) {
+                const int step = round * op.reps + k;
+                if (k % 2 == 0) {
+                    p += secondsOf([&] { op.program(step); });
+                    r += secondsOf([&] { op.raw(step); });
+                } else {
+                    r += secondsOf([&] { op.raw(step); });
+                    p += secondsOf([&] { op.program(step); });
+                }
+            }
+            p /= op.reps;
+            r /= op.reps;
+            program.push_back(p);
+            raw.push_back(r);
+            ratios.push_back(p / r);
+        }
+        // The fastest round of each side, what it costs when nothing else
+        // runs, beside the medians.
+        const double bestProgram = *std::min_element(program.begin(), program.end());
+        const double bestRaw = *std::min_element(raw.begin(), raw.end());
+        std::printf("%-52s %12s %12s %6.1fx %12s %12s %6.1fx%s\n", op.name, qPrintable(figure(median(program))),
+                    qPrintable(figure(median(raw))), median(ratios), qPrintable(figure(bestProgram)),
+                    qPrintable(figure(bestRaw)), bestProgram / bestRaw, sameRows ? "" : "  (rows differ)");
+        std::fflush(stdout);
+    }
+}
+
+}  // namespace
+}  // namespace tarvik::bench
+
+int main(int argc, char** argv)
+{
+    QCoreApplication application(argc, argv);
+    if (qEnvironmentVariableIsEmpty("TARVIK_BENCH_SERVER")) {
+        std::fprintf(stderr, "bench_server_side: no server directories; run it through bench/run-server\n");
+        return 2;
+    }
+    const QString only = application.arguments().value(1);
+    try {
+        for (const tarvik::bench::BenchStore& store : tarvik::bench::benchStores())
+            tarvik::bench::measure(store, only);
+    } catch (const std::exception& failure) {
+        std::fprintf(stderr, "bench_server_side: %s\n", failure.what());
+        return 1;
+    }
+    return 0;
+}
