@@ -12,6 +12,7 @@
 // Usage: bench_server_side [part of an operation's name, to run only those]
 #include "bench/BenchStores.h"
 #include "bench/RawServer.h"
+#include "bench/SideBySide.h"
 #include "directory/Table.h"
 #include "store/TextFold.h"
 #include "store/open/OpenStore.h"
@@ -20,74 +21,20 @@
 #include <QStringList>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <functional>
 #include <memory>
 #include <random>
-#include <set>
 #include <stdexcept>
 
 namespace tarvik::bench {
 namespace {
 
-constexpr int kGridRows = 20;
-constexpr int kRounds = 7;
 // The largest page the table's read-ahead reads on a long walk: the raw walk
 // reads pages as large, so that the two differ by what each record costs.
 constexpr int kWalkPage = 256;
 
-using Clock = std::chrono::steady_clock;
-
-double secondsOf(const std::function<void()>& work)
-{
-    const auto start = Clock::now();
-    work();
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-std::unique_ptr<Table> openTable(const QString& path, const QString& order = {})
-{
-    auto table = std::make_unique<Table>(openStore);
-    table->SetDatabasePath(path);
-    table->SetWindowSize(kGridRows);
-    table->Open();
-    if (!order.isEmpty())
-        table->SetIndexFieldNames(order);
-    return table;
-}
-
-std::vector<std::int64_t> windowIds(const Table& table)
-{
-    std::vector<std::int64_t> ids;
-    for (int row = 0; row < table.WindowRowCount(); ++row)
-        ids.push_back(table.WindowRow(row).id);
-    return ids;
-}
-
-// One operation: `program` and `raw` each run step `i` and return the ids
-// they showed (compared once, on the first step); `reps` steps per round.
-struct Operation {
-    const char* name;
-    int reps;
-    std::function<std::vector<std::int64_t>(int i)> program;
-    std::function<std::vector<std::int64_t>(int i)> raw;
-};
-
 // The columns a grid row shows, id first.
 #define RAW_COLUMNS "SELECT id, n, fio, nt, ndo, nko, ul, comment, ndd FROM phones "
-
-// The prefixes of bench_side, so that both stores are measured alike.
-// Street beginnings matching from 4 % to 20 % of the sample town.
-const QStringList kStreets = {QStringLiteral("УЛ. Л"), QStringLiteral("УЛ. М"), QStringLiteral("УЛ. Г"),
-                              QStringLiteral("УЛ. С"), QStringLiteral("УЛ. К"), QStringLiteral("УЛ. Ш")};
-// Beginnings of the smaller streets, from 1.2 % down to 0.4 % of the town.
-const QStringList kSmallStreets = {QStringLiteral("Б-Р МА"), QStringLiteral("ПЛ. ТР"), QStringLiteral("УЛ. ДР"),
-                                   QStringLiteral("Б-Р ЧА"), QStringLiteral("УЛ. ЛУ"), QStringLiteral("УЛ. ЮБ")};
-const QStringList kTwoLetters = QStringLiteral(
-    "ИВ ПЕ СИ КУ СМ ПО ВА СО МИ НО ФЁ МО ВО АЛ ЛЕ СЕ ЕГ ПА КО СТ НИ ОР АН МА ЗА БО ЯК ГР РО ФР")
-                                    .split(u' ');
-const QStringList kNamePrefixes = QStringLiteral("ива пет сидоров кузнецова смир я ёлк ковал").split(u' ');
 
 // A filter switched on in an order and its first window; the raw side walks
 // the order's index testing the text itself until a window is full.
@@ -268,63 +215,13 @@ std::vector<Operation> operations(const QString& path, int size)
     return ops;
 }
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-QString figure(double seconds)
-{
-    if (seconds >= 1e-3)
-        return QStringLiteral("%1 ms").arg(seconds * 1e3, 0, 'f', 2);
-    return QStringLiteral("%1 us").arg(seconds * 1e6, 0, 'f', 1);
-}
-
 // `only`: the operations whose names contain it (all when empty).
 void measure(const BenchStore& store, const QString& only)
 {
-    std::printf("\n%d subscribers (%s)\n", store.size, qPrintable(store.path));
-    std::printf("%-52s %12s %12s %7s %12s %12s %7s\n", "operation", "program", "raw", "ratio", "best program",
-                "best raw", "ratio");
+    printHead(store.size, store.path);
     for (const Operation& op : operations(store.path, store.size)) {
-        if (!QString::fromUtf8(op.name).contains(only))
-            continue;
-        std::vector<double> program, raw, ratios;
-        bool sameRows = true;
-        for (int round = 0; round < kRounds; ++round) {
-            if (round == 0) {
-                const std::vector<std::int64_t> mine = op.program(0), theirs = op.raw(0);
-                sameRows = std::set<std::int64_t>(mine.begin(), mine.end()) ==
-                           std::set<std::int64_t>(theirs.begin(), theirs.end());
-            }
-            // Step by step, each side first in turn, so that a burst of
-            // load falls on both sides alike.
-            double p = 0, r = 0;
-            for (int k = 0; k < op.reps; ++k) {
-                const int step = round * op.reps + k;
-                if (k % 2 == 0) {
-                    p += secondsOf([&] { op.program(step); });
-                    r += secondsOf([&] { op.raw(step); });
-                } else {
-                    r += secondsOf([&] { op.raw(step); });
-                    p += secondsOf([&] { op.program(step); });
-                }
-            }
-            p /= op.reps;
-            r /= op.reps;
-            program.push_back(p);
-            raw.push_back(r);
-            ratios.push_back(p / r);
-        }
-        // The fastest round of each side, what it costs when nothing else
-        // runs, beside the medians.
-        const double bestProgram = *std::min_element(program.begin(), program.end());
-        const double bestRaw = *std::min_element(raw.begin(), raw.end());
-        std::printf("%-52s %12s %12s %6.1fx %12s %12s %6.1fx%s\n", op.name, qPrintable(figure(median(program))),
-                    qPrintable(figure(median(raw))), median(ratios), qPrintable(figure(bestProgram)),
-                    qPrintable(figure(bestRaw)), bestProgram / bestRaw, sameRows ? "" : "  (rows differ)");
-        std::fflush(stdout);
+        if (QString::fromUtf8(op.name).contains(only))
+            printLine(op.name, measureInProcess(op));
     }
 }
 

@@ -20,6 +20,7 @@
 // Usage: bench_side [--shell] [part of an operation's name, to run only those]
 #include "bench/BenchStores.h"
 #include "bench/RawStore.h"
+#include "bench/SideBySide.h"
 #include "directory/Table.h"
 #include "store/open/OpenStore.h"
 #include "store/TextFold.h"
@@ -36,56 +37,12 @@
 #include <functional>
 #include <memory>
 #include <random>
-#include <set>
 #include <stdexcept>
 
 namespace tarvik::bench {
 namespace {
 
-constexpr int kGridRows = 20;
-constexpr int kRounds = 7;
-
 using Clock = std::chrono::steady_clock;
-
-double secondsOf(const std::function<void()>& work)
-{
-    const auto start = Clock::now();
-    work();
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-std::unique_ptr<Table> openTable(const QString& path, const QString& order = {})
-{
-    auto table = std::make_unique<Table>(openStore);
-    table->SetDatabasePath(path);
-    table->SetWindowSize(kGridRows);
-    table->Open();
-    if (!order.isEmpty())
-        table->SetIndexFieldNames(order);
-    return table;
-}
-
-std::vector<std::int64_t> windowIds(const Table& table)
-{
-    std::vector<std::int64_t> ids;
-    for (int row = 0; row < table.WindowRowCount(); ++row)
-        ids.push_back(table.WindowRow(row).id);
-    return ids;
-}
-
-// One operation: `program` and `raw` each run step `i` and return the ids
-// they showed (compared once, on the first step); `reps` steps per round.
-// Through the shell, the program's step `i` is `shellStep(i)`, run after
-// `shellSetup` with `shellReps` steps to a process (none: not measured there).
-struct Operation {
-    const char* name;
-    int reps;
-    std::function<std::vector<std::int64_t>(int i)> program;
-    std::function<std::vector<std::int64_t>(int i)> raw;
-    QString shellSetup = {};
-    std::function<QString(int i)> shellStep = {};
-    int shellReps = 0;
-};
 
 // Which sides of the operations a process measures: a child process that
 // runs the raw steps alone opens no table.
@@ -94,20 +51,6 @@ struct Sides {
 };
 
 const QString kShellWindow = QStringLiteral("window\t20\nopen\n");
-
-// Street beginnings matching from 4 % to 20 % of the sample town.
-const QStringList kStreets = {QStringLiteral("УЛ. Л"), QStringLiteral("УЛ. М"), QStringLiteral("УЛ. Г"),
-                              QStringLiteral("УЛ. С"), QStringLiteral("УЛ. К"), QStringLiteral("УЛ. Ш")};
-// Beginnings of the smaller streets, from 1.2 % down to 0.4 % of the town:
-// there a walk of the number order passes more rows per match, and gathering
-// the matches costs more as the town grows. More of them than the store
-// keeps plans for, so each is planned afresh.
-const QStringList kSmallStreets = {QStringLiteral("Б-Р МА"), QStringLiteral("ПЛ. ТР"), QStringLiteral("УЛ. ДР"),
-                                   QStringLiteral("Б-Р ЧА"), QStringLiteral("УЛ. ЛУ"), QStringLiteral("УЛ. ЮБ")};
-const QStringList kTwoLetters = QStringLiteral(
-    "ИВ ПЕ СИ КУ СМ ПО ВА СО МИ НО ФЁ МО ВО АЛ ЛЕ СЕ ЕГ ПА КО СТ НИ ОР АН МА ЗА БО ЯК ГР РО ФР")
-                                    .split(u' ');
-const QStringList kNamePrefixes = QStringLiteral("ива пет сидоров кузнецова смир я ёлк ковал").split(u' ');
 
 // A filter switched on in an order and its first window; the raw side walks
 // the order's index testing the same condition until a window is full.
@@ -352,19 +295,6 @@ std::vector<Operation> operations(const QString& path, int size, Sides sides)
     return ops;
 }
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-QString figure(double seconds)
-{
-    if (seconds >= 1e-3)
-        return QStringLiteral("%1 ms").arg(seconds * 1e3, 0, 'f', 2);
-    return QStringLiteral("%1 us").arg(seconds * 1e6, 0, 'f', 1);
-}
-
 // Runs `program` with `arguments`, its standard input read from `input`
 // (none: nothing) and its output written to `output`; the seconds from
 // start to end.
@@ -407,86 +337,55 @@ double rawSeconds(const BenchStore& store, const char* name, int first, int coun
                           QString(), QDir(scratchFolder()).filePath(QStringLiteral("raw-rows")));
 }
 
+// Measures `op` through the shell, kRounds rounds. Rounds of several
+// processes when one step is short beside a start. Each side runs in
+// processes of its own, the shell on its script and the raw steps in a child
+// of this program: the set-up alone and the whole run twice each, one pair
+// around the other, and the faster of each counts, since a start varies by
+// more than a short step costs. Both sides start with nothing of the file in
+// their cache.
+Rounds measureThroughShell(const Operation& op, const BenchStore& store, const QString& phonesdb)
+{
+    Rounds rounds;
+    for (int round = 0; round < kRounds; ++round) {
+        const int processes = op.shellReps == 1 ? 9 : 1;
+        const int steps = op.shellReps * processes;
+        double whole = 0, setUp = 0, rawWhole = 0, rawSetUp = 0;
+        for (int k = 0; k < processes; ++k) {
+            const int first = round * steps + k * op.shellReps;
+            QString script = op.shellSetup;
+            for (int i = 0; i < op.shellReps; ++i)
+                script += op.shellStep(first + i);
+            const double setUpFirst = shellSeconds(phonesdb, store.path, op.shellSetup);
+            const double wholeFirst = shellSeconds(phonesdb, store.path, script);
+            const double rawSetUpFirst = rawSeconds(store, op.name, first, 0);
+            const double rawWholeFirst = rawSeconds(store, op.name, first, op.shellReps);
+            rawWhole += std::min(rawWholeFirst, rawSeconds(store, op.name, first, op.shellReps));
+            rawSetUp += std::min(rawSetUpFirst, rawSeconds(store, op.name, first, 0));
+            whole += std::min(wholeFirst, shellSeconds(phonesdb, store.path, script));
+            setUp += std::min(setUpFirst, shellSeconds(phonesdb, store.path, op.shellSetup));
+        }
+        const double r = std::max(rawWhole - rawSetUp, 0.0) / steps;
+        const double p = std::max(whole - setUp, 0.0) / steps;
+        rounds.program.push_back(p);
+        rounds.raw.push_back(r);
+        rounds.ratios.push_back(p / r);
+    }
+    return rounds;
+}
+
 // `phonesdb`: measure the program through this tool's shell (none: in this
 // process). `only`: the operations whose names contain it (all when empty).
 void measure(const BenchStore& store, const QString& only, const QString& phonesdb)
 {
-    std::printf("\n%d subscribers (%s)\n", store.size, qPrintable(store.path));
-    std::printf("%-52s %12s %12s %7s %12s %12s %7s\n", "operation", "program", "raw", "ratio", "best program",
-                "best raw", "ratio");
+    printHead(store.size, store.path);
     const bool throughShell = !phonesdb.isEmpty();
     for (const Operation& op : operations(store.path, store.size, Sides{!throughShell})) {
         if (!QString::fromUtf8(op.name).contains(only))
             continue;
         if (throughShell ? !op.shellStep : !op.program)
             continue;
-        std::vector<double> program, raw, ratios;
-        bool sameRows = true;
-        for (int round = 0; round < kRounds; ++round) {
-            if (throughShell) {
-                // Rounds of several processes when one step is short beside
-                // a start. Each side runs in processes of its own, the
-                // shell on its script and the raw steps in a child of this
-                // program: the set-up alone and the whole run twice each,
-                // one pair around the other, and the faster of each counts,
-                // since a start varies by more than a short step costs.
-                // Both sides start with nothing of the file in their cache.
-                const int processes = op.shellReps == 1 ? 9 : 1;
-                const int steps = op.shellReps * processes;
-                double whole = 0, setUp = 0, rawWhole = 0, rawSetUp = 0;
-                for (int k = 0; k < processes; ++k) {
-                    const int first = round * steps + k * op.shellReps;
-                    QString script = op.shellSetup;
-                    for (int i = 0; i < op.shellReps; ++i)
-                        script += op.shellStep(first + i);
-                    const double setUpFirst = shellSeconds(phonesdb, store.path, op.shellSetup);
-                    const double wholeFirst = shellSeconds(phonesdb, store.path, script);
-                    const double rawSetUpFirst = rawSeconds(store, op.name, first, 0);
-                    const double rawWholeFirst = rawSeconds(store, op.name, first, op.shellReps);
-                    rawWhole += std::min(rawWholeFirst, rawSeconds(store, op.name, first, op.shellReps));
-                    rawSetUp += std::min(rawSetUpFirst, rawSeconds(store, op.name, first, 0));
-                    whole += std::min(wholeFirst, shellSeconds(phonesdb, store.path, script));
-                    setUp += std::min(setUpFirst, shellSeconds(phonesdb, store.path, op.shellSetup));
-                }
-                const double r = std::max(rawWhole - rawSetUp, 0.0) / steps;
-                const double p = std::max(whole - setUp, 0.0) / steps;
-                program.push_back(p);
-                raw.push_back(r);
-                ratios.push_back(p / r);
-                continue;
-            }
-            if (round == 0) {
-                const std::vector<std::int64_t> mine = op.program(0), theirs = op.raw(0);
-                sameRows = std::set<std::int64_t>(mine.begin(), mine.end()) ==
-                           std::set<std::int64_t>(theirs.begin(), theirs.end());
-            }
-            // Step by step, each side first in turn, so that a burst of
-            // load falls on both sides alike.
-            double p = 0, r = 0;
-            for (int k = 0; k < op.reps; ++k) {
-                const int step = round * op.reps + k;
-                if (k % 2 == 0) {
-                    p += secondsOf([&] { op.program(step); });
-                    r += secondsOf([&] { op.raw(step); });
-                } else {
-                    r += secondsOf([&] { op.raw(step); });
-                    p += secondsOf([&] { op.program(step); });
-                }
-            }
-            p /= op.reps;
-            r /= op.reps;
-            program.push_back(p);
-            raw.push_back(r);
-            ratios.push_back(p / r);
-        }
-        // The fastest round of each side, what it costs when nothing else
-        // runs, beside the medians.
-        const double bestProgram = *std::min_element(program.begin(), program.end());
-        const double bestRaw = *std::min_element(raw.begin(), raw.end());
-        std::printf("%-52s %12s %12s %6.1fx %12s %12s %6.1fx%s\n", op.name, qPrintable(figure(median(program))),
-                    qPrintable(figure(median(raw))), median(ratios), qPrintable(figure(bestProgram)),
-                    qPrintable(figure(bestRaw)), bestProgram / bestRaw, sameRows ? "" : "  (rows differ)");
-        std::fflush(stdout);
+        printLine(op.name, throughShell ? measureThroughShell(op, store, phonesdb) : measureInProcess(op));
     }
 }
 
