@@ -67,8 +67,15 @@ void Table::Private::arrangeAround(Record anchor, int wantedRow)
     readAhead.drop();
     const int room = window.capacity() - 1;
     const int above = std::clamp(wantedRow, 0, room);
-    std::vector<Record> before = readBefore(&anchor, above);
-    std::vector<Record> after = readAfter(&anchor, room - int(before.size()));
+    // Both sides at once; only near an end of the view, where one side runs
+    // short, is the other read further.
+    Store::Around around = store->readAround(index->order, anchor, activeFilter(), above, room - above);
+    std::vector<Record>& before = around.before;
+    std::vector<Record>& after = around.after;
+    if (int(before.size()) < above && int(after.size()) == room - above) {
+        const std::vector<Record> more = readAfter(after.empty() ? &anchor : &after.back(), above - int(before.size()));
+        after.insert(after.end(), more.begin(), more.end());
+    }
     const int missing = room - int(before.size()) - int(after.size());
     if (missing > 0 && int(before.size()) == above) {
         const std::vector<Record> more = readBefore(before.empty() ? &anchor : &before.back(), missing);

@@ -37,6 +37,17 @@ public:
     virtual std::vector<Record> read(Order order, const Record* from, Direction direction,
                                      const Condition* filter, int limit) = 0;
 
+    // The records of `order` that satisfy `filter` around `anchor`: up to
+    // `before` of them before it and up to `after` after it, each side
+    // nearest first, as the two reads give them. A server is asked for both
+    // in one round trip.
+    struct Around {
+        std::vector<Record> before;
+        std::vector<Record> after;
+    };
+    virtual Around readAround(Order order, const Record& anchor, const Condition* filter, int before,
+                              int after) = 0;
+
     virtual std::optional<Record> readById(std::int64_t id) = 0;
 
     // The first record in `order` that satisfies `match` and `filter`,

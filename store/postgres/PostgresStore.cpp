@@ -150,6 +150,23 @@ std::vector<Record> PostgresStore::read(Order order, const Record* from, Directi
     return readRows(connection_->read(query.sql, query.params, filter ? Planning::ForValues : Planning::Once));
 }
 
+Store::Around PostgresStore::readAround(Order order, const Record& anchor, const Condition* filter, int before,
+                                       int after)
+{
+    if (before <= 0 || after <= 0)
+        return {read(order, &anchor, Direction::Backward, filter, before),
+                read(order, &anchor, Direction::Forward, filter, after)};
+    // Both pages in one round trip: the window around a record found or
+    // written costs one wait for the server, not two.
+    const SqlQuery above = pgSql::page(order, &anchor, Direction::Backward, filter, before);
+    const SqlQuery below = pgSql::page(order, &anchor, Direction::Forward, filter, after);
+    const Planning planning = filter ? Planning::ForValues : Planning::Once;
+    const std::vector<PgResult> results = connection_->onLiveSession([&] {
+        return connection_->runPipeline({{above.sql, above.params, planning}, {below.sql, below.params, planning}});
+    });
+    return {readRows(results.at(0)), readRows(results.at(1))};
+}
+
 std::optional<Record> PostgresStore::readById(std::int64_t id)
 {
     if (std::optional<Record> known = takeJustRead(id))

@@ -222,6 +222,14 @@ std::vector<Record> SqliteStore::read(Order order, const Record* from, Direction
     return *readParts(order, sqlText::page(order, from, direction, filter, limit), limit);
 }
 
+Store::Around SqliteStore::readAround(Order order, const Record& anchor, const Condition* filter, int before,
+                                     int after)
+{
+    std::optional<Record> completed;
+    const Record& from = withKeysFor(order, anchor, completed);
+    return {read(order, &from, Direction::Backward, filter, before), read(order, &from, Direction::Forward, filter, after)};
+}
+
 const Record& SqliteStore::withKeysFor(Order order, const Record& record, std::optional<Record>& completed)
 {
     if (!record.storedKeys || record.storedKeys->textKeysRead || !sqlText::pagesReadTextKeys(order))

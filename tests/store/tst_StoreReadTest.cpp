@@ -102,6 +102,27 @@ TEST_P(StoreRead, ReadsNeighboursOfEveryRecordAndOfPositionsBetweenRecords)
     }
 }
 
+// Both sides of a record at once, a side left out, and the view's ends:
+// the same records as a read each way, with and without a filter.
+TEST_P(StoreRead, ReadsBothSidesOfARecordAsTwoReadsWould)
+{
+    const Condition street = textPrefix(FieldId::Ul, QStringLiteral("Ле"), true);
+    for (const Condition* filter : {static_cast<const Condition*>(nullptr), &street}) {
+        for (Order order : kOrders) {
+            const std::vector<Record> view = referenceView(smallRecords_, order, filter);
+            for (const Record& from : {view.front(), view[view.size() / 2], view.back()}) {
+                for (const auto& [before, after] : {std::pair{9, 10}, std::pair{0, 19}, std::pair{19, 0}}) {
+                    const Store::Around around = small_->readAround(order, from, filter, before, after);
+                    EXPECT_EQ(idsOf(around.before), referenceNext(view, order, from, Direction::Backward, before))
+                        << orderName(order) << " before id " << from.id;
+                    EXPECT_EQ(idsOf(around.after), referenceNext(view, order, from, Direction::Forward, after))
+                        << orderName(order) << " after id " << from.id;
+                }
+            }
+        }
+    }
+}
+
 TEST_P(StoreRead, ReadsFullRecordsAsStored)
 {
     Store* store = small_.get();
