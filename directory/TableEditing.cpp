@@ -2,6 +2,7 @@
 // the values assigned to its fields.
 #include "directory/TablePrivate.h"
 #include "directory/ValueConversion.h"
+#include "store/OrderKeys.h"
 #include "store/RecordChanged.h"
 
 namespace tarvik {
@@ -36,6 +37,7 @@ void Table::Private::post()
     notifyWritePendingText();
 
     Record written = *pending;
+    bool readBack = false;  // `written` is the record as the store holds it now
     if (state == TableState::Edit) {
         try {
             store->updateFields(written, changedFields());
@@ -47,11 +49,14 @@ void Table::Private::post()
         }
         // Read back: fields left alone keep what was stored, and that places
         // the record.
-        if (std::optional<Record> stored = store->readById(written.id))
+        if (std::optional<Record> stored = store->readById(written.id)) {
             written = std::move(*stored);
+            readBack = true;
+        }
     } else {
         written.id = store->insert(written);
     }
+    const bool keptPlace = readBack && keptItsPlace(written);
     // Stored: from here on the change is no longer pending, whatever the
     // reads that rebuild the window may raise.
     pending.reset();
@@ -61,7 +66,13 @@ void Table::Private::post()
     state = TableState::Browse;
     const int row = window.currentRow();
     try {
-        placeAt(written, inView(written), row);
+        if (keptPlace) {
+            // Nothing to read again: the record takes its own row.
+            readAhead.drop();
+            window.replaceCurrent(written);
+        } else {
+            placeAt(written, inView(written), row);
+        }
     } catch (...) {
         window.clear();
         eof = true;
@@ -71,6 +82,14 @@ void Table::Private::post()
     }
     notifyState();
     notifyView();
+}
+
+bool Table::Private::keptItsPlace(const Record& written) const
+{
+    if (!editedFrom || editedFrom->id != written.id || !editedFrom->storedKeys || !written.storedKeys ||
+        window.hasInsertionSlot() || !inView(written))
+        return false;
+    return orderKeyValues(index->order, *editedFrom) == orderKeyValues(index->order, written);
 }
 
 std::vector<FieldId> Table::Private::changedFields() const

@@ -91,6 +91,11 @@ struct Table::Private {
     // `record` current when it is in the view, else the record after its
     // place, else the one before, else an empty view.
     void placeAt(Record record, bool stillInView, int wantedRow);
+    // Whether an edit posted as `written` left its record where it stood in
+    // the view: the same keys of the view's order as the store held before,
+    // and still passing the filter. The rows around it are then its
+    // neighbours still.
+    bool keptItsPlace(const Record& written) const;
     void fillWindow();
     int centreRow() const { return (window.capacity() - 1) / 2; }
 

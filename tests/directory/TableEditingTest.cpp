@@ -277,6 +277,33 @@ TEST_F(TableEditing, APostedRecordIsCurrentAtItsPlaceOnTheSameRow)
     EXPECT_EQ(windowNs(), (std::vector<int>{5, 10, 20, 40, 50}));
 }
 
+// An edit that leaves the keys of the view's order alone keeps the window's
+// rows, the record on its row with what was stored; one that changes them
+// places the record anew.
+TEST_F(TableEditing, APostedEditKeepsTheWindowUnlessTheRecordMoves)
+{
+    std::vector<Record> tens;
+    for (int n = 10; n <= 100; n += 10)
+        tens.push_back(subscriber(n, QStringLiteral("АБОНЕНТ %1").arg(n), n, 1, 1, QStringLiteral("УЛИЦА")));
+    openWith(tens, 5);
+    table->SetCurrentRow(2);  // N = 30
+    table->Edit();
+    table->SetFieldValues(QStringLiteral("Comment"), QStringLiteral("переехал"));
+    table->Post();
+    EXPECT_EQ(table->CurrentRow(), 2);
+    EXPECT_EQ(windowNs(), (std::vector<int>{10, 20, 30, 40, 50}));
+    EXPECT_EQ(table->FieldValues(QStringLiteral("Comment")), QVariant(QStringLiteral("переехал")));
+
+    table->SetIndexFieldNames(QStringLiteral("FIO"));
+    table->Edit();
+    table->SetFieldValues(QStringLiteral("FIO"), QStringLiteral("АБОНЕНТ 95"));
+    table->Post();
+    EXPECT_EQ(table->FieldValues(QStringLiteral("FIO")), QVariant(QStringLiteral("АБОНЕНТ 95")));
+    const int row = table->CurrentRow();
+    ASSERT_GT(row, 0);
+    EXPECT_EQ(table->WindowRow(row - 1)[FieldId::N], QVariant(90)) << "placed among the names anew";
+}
+
 TEST_F(TableEditing, BlankNumbersMayBeStoredMoreThanOnce)
 {
     openWith(numbered(1));
