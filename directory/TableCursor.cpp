@@ -64,12 +64,19 @@ void Table::Private::showLast()
 // more are read above.
 void Table::Private::arrangeAround(Record anchor, int wantedRow)
 {
+    const int room = window.capacity() - 1;
+    const int above = std::clamp(wantedRow, 0, room);
+    Store::Around around = store->readAround(index->order, anchor, activeFilter(), above, room - above);
+    arrangeWith(std::move(anchor), std::move(around), wantedRow);
+}
+
+void Table::Private::arrangeWith(Record anchor, Store::Around around, int wantedRow)
+{
     readAhead.drop();
     const int room = window.capacity() - 1;
     const int above = std::clamp(wantedRow, 0, room);
-    // Both sides at once; only near an end of the view, where one side runs
-    // short, is the other read further.
-    Store::Around around = store->readAround(index->order, anchor, activeFilter(), above, room - above);
+    // Only near an end of the view, where one side runs short, is the other
+    // read further.
     std::vector<Record>& before = around.before;
     std::vector<Record>& after = around.after;
     if (int(before.size()) < above && int(after.size()) == room - above) {

@@ -72,6 +72,22 @@ bool Table::Locate(const QString& fields, const QVariant& value, LocateOptions o
     const LocatePath path = chooseLocatePath(*d->index, keyFields, options.caseInsensitive);
     const Condition match = buildLocateMatch(path, keyFields, values, options.caseInsensitive, options.partialKey);
 
+    if (path.kind == LocatePathKind::CurrentOrder && !d->activeFilter()) {
+        // Along the view's own index the record found is the first from the
+        // match's least key: it and the rows around it come in one go.
+        const int room = d->window.capacity() - 1;
+        const int above = d->centreRow();
+        if (std::optional<Store::Around> around =
+                d->store->readAroundMatch(d->index->order, match, above, room - above + 1)) {
+            Record found = std::move(around->after.front());
+            around->after.erase(around->after.begin());
+            d->eof = false;
+            d->arrangeWith(std::move(found), std::move(*around), above);
+            d->notifyView();
+            return true;
+        }
+    }
+
     std::optional<Record> found;
     if (path.kind == LocatePathKind::OtherIndex) {
         const SecondAccessPath& second =

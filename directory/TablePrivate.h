@@ -87,7 +87,12 @@ struct Table::Private {
     // Window building.
     void showFirst();
     void showLast();
+    // `anchor` current on `wantedRow` as far as the view allows, the rows
+    // around it read both ways at once.
     void arrangeAround(Record anchor, int wantedRow);
+    // The same from rows read around `anchor` already (nearest first each
+    // side, as many as the rows above and below `wantedRow`).
+    void arrangeWith(Record anchor, Store::Around around, int wantedRow);
     // `record` current when it is in the view, else the record after its
     // place, else the one before, else an empty view.
     void placeAt(Record record, bool stillInView, int wantedRow);

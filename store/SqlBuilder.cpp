@@ -293,6 +293,46 @@ SqlQuery SqlBuilder::first(Order order, const Condition& match) const
     return query;
 }
 
+std::optional<QVariant> SqlBuilder::matchBound(Order order, const Condition& match) const
+{
+    const Condition* only = &match;
+    if (match.type == Condition::Type::And) {
+        if (match.children.size() != 1)
+            return std::nullopt;
+        only = &match.children.front();
+    }
+    if (only->type != Condition::Type::Compare)
+        return std::nullopt;
+    const Comparison& c = only->comparison;
+    const FieldId first = order == Order::Primary ? FieldId::N
+                          : order == Order::Name  ? FieldId::FIO
+                          : order == Order::Phone ? FieldId::NT
+                                                  : FieldId::Ul;
+    if (c.field != first)
+        return std::nullopt;
+    if (isIntegerField(first))
+        return QVariant(c.value.toLongLong());
+    return textKey(first, c.value);
+}
+
+SqlBuilder::AroundMatch SqlBuilder::aroundMatch(Order order, const QString& source, const Condition& match,
+                                                const QVariant& bound, int before, int after) const
+{
+    const QString& firstKey = orderKeys(order).front();
+    AroundMatch reads;
+    // Bound in the order the placeholders stand.
+    const QString matched = condition(match, reads.after);
+    const QString from = bind(reads.after, bound);
+    const QString afterLimit = bind(reads.after, after);
+    reads.after.sql = QStringLiteral("SELECT %1, (%2) FROM %3 WHERE %4 >= %5 ORDER BY %6 LIMIT %7")
+                          .arg(recordColumns(), matched, source, firstKey, from, orderBy(order, false), afterLimit);
+    const QString below = bind(reads.before, bound);
+    const QString beforeLimit = bind(reads.before, before);
+    reads.before.sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 < %4 ORDER BY %5 LIMIT %6")
+                           .arg(recordColumns(), source, firstKey, below, orderBy(order, true), beforeLimit);
+    return reads;
+}
+
 SqlQuery SqlBuilder::keySample(const Condition* filter, int limit) const
 {
     SqlQuery query;

@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <array>
+#include <optional>
 #include <vector>
 
 namespace tarvik {
@@ -85,6 +86,21 @@ public:
 
     // The first record of `order` satisfying `match`.
     SqlQuery first(Order order, const Condition& match) const;
+    // The least first key of `order` that a record satisfying `match` can
+    // have, when `match` is one comparison of the order's first field; none
+    // otherwise.
+    std::optional<QVariant> matchBound(Order order, const Condition& match) const;
+    // The reads of a lookup's window around its first match, from `bound`
+    // (matchBound()): `after` records from the bound on, each with a last
+    // column that is true when the record satisfies `match`, and `before`
+    // records below the bound, nearest first. `source` names the table, with
+    // an index hint where the dialect takes one.
+    struct AroundMatch {
+        SqlQuery after;
+        SqlQuery before;
+    };
+    AroundMatch aroundMatch(Order order, const QString& source, const Condition& match, const QVariant& bound,
+                            int before, int after) const;
     // Up to `limit` records passing `filter` (null: all): keyColumns(), in
     // no particular order.
     SqlQuery keySample(const Condition* filter, int limit) const;

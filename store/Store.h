@@ -47,6 +47,13 @@ public:
     };
     virtual Around readAround(Order order, const Record& anchor, const Condition* filter, int before,
                               int after) = 0;
+    // A lookup's window in one go where the store can: the first record of
+    // `order` satisfying `match`, first in `after` with up to `after - 1`
+    // records following it, and up to `before` records before it. None when
+    // `match` is not one comparison of the order's first field, or when the
+    // first record from its least key does not satisfy it (a prefix longer
+    // than the server's key, say): the caller then finds it with findFirst().
+    virtual std::optional<Around> readAroundMatch(Order order, const Condition& match, int before, int after) = 0;
 
     virtual std::optional<Record> readById(std::int64_t id) = 0;
 

@@ -167,6 +167,27 @@ Store::Around PostgresStore::readAround(Order order, const Record& anchor, const
     return {readRows(results.at(0)), readRows(results.at(1))};
 }
 
+std::optional<Store::Around> PostgresStore::readAroundMatch(Order order, const Condition& match, int before,
+                                                           int after)
+{
+    const Condition essential = match.essential();
+    const std::optional<QVariant> bound = pgSql::builder().matchBound(order, essential);
+    if (!bound || after <= 0 || before <= 0)
+        return std::nullopt;
+    // Both sides in one round trip, planned once: each a walk of the
+    // order's index from the bound.
+    const SqlBuilder::AroundMatch reads =
+        pgSql::builder().aroundMatch(order, pgSql::builder().table(), essential, *bound, before, after);
+    const std::vector<PgResult> results = connection_->onLiveSession([&] {
+        return connection_->runPipeline({{reads.after.sql, reads.after.params, Planning::Once},
+                                         {reads.before.sql, reads.before.params, Planning::Once}});
+    });
+    const PgResult& from = results.at(0);
+    if (from.rows() == 0 || from.text(0, pgSql::kRecordColumns) != u"t")
+        return std::nullopt;
+    return Around{readRows(results.at(1)), readRows(from)};
+}
+
 std::optional<Record> PostgresStore::readById(std::int64_t id)
 {
     if (std::optional<Record> known = takeJustRead(id))

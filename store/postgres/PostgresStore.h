@@ -46,6 +46,7 @@ public:
                              int limit) override;
     std::optional<Record> readById(std::int64_t id) override;
     Around readAround(Order order, const Record& anchor, const Condition* filter, int before, int after) override;
+    std::optional<Around> readAroundMatch(Order order, const Condition& match, int before, int after) override;
     std::optional<Record> findFirst(Order order, const Condition& match, const Condition* filter) override;
     bool passes(std::int64_t id, const Condition& filter) override;
     void lockRecord(std::int64_t id) override;

@@ -230,6 +230,32 @@ Store::Around SqliteStore::readAround(Order order, const Record& anchor, const C
     return {read(order, &from, Direction::Backward, filter, before), read(order, &from, Direction::Forward, filter, after)};
 }
 
+std::optional<Store::Around> SqliteStore::readAroundMatch(Order order, const Condition& match, int before,
+                                                         int after)
+{
+    const Condition essential = match.essential();
+    const std::optional<QVariant> bound = sqlText::builder().matchBound(order, essential);
+    if (!bound || after <= 0)
+        return std::nullopt;
+    const SqlBuilder::AroundMatch reads = sqlText::builder().aroundMatch(
+        order, QStringLiteral("Phones INDEXED BY %1").arg(sqlText::indexName(order)), essential, *bound, before, after);
+    Around around;
+    {
+        SqliteStatement statement = connection_->prepare(reads.after.sql);
+        statement.bindAll(reads.after.params);
+        if (!statement.step() || statement.int64(recordColumns::kColumnCount) == 0)
+            return std::nullopt;
+        StoredKeysPage keys{std::size_t(after)};
+        const recordColumns::ReadContext context{connection_->path(), valueFaults_, &keys};
+        do
+            recordColumns::read(statement, around.after.emplace_back(), context);
+        while (int(around.after.size()) < after && statement.step());
+    }
+    if (before > 0)
+        around.before = *readParts(order, {reads.before}, before);
+    return around;
+}
+
 const Record& SqliteStore::withKeysFor(Order order, const Record& record, std::optional<Record>& completed)
 {
     if (!record.storedKeys || record.storedKeys->textKeysRead || !sqlText::pagesReadTextKeys(order))

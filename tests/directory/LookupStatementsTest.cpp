@@ -1,7 +1,9 @@
-// How many SQL statements a lookup runs to position its window: one for the
-// record found, then on each side of it at most one seek for each key of the
-// order (the same keys with an id beyond, ..., the first key beyond), each
-// started only when the seeks before it left the window short.
+// How many SQL statements a lookup runs to position its window. Along the
+// view's own order, two: the rows from the match's least key, the record
+// found first, and the rows below that key. Through another index, one for
+// the record found, then on each side of it at most one seek for each key
+// of the order (the same keys with an id beyond, ..., the first key beyond),
+// each started only when the seeks before it left the window short.
 #include "TableTestSupport.h"
 
 #include <sqlite3.h>
@@ -61,7 +63,7 @@ std::vector<Record> manyStreets(int count)
 struct CountedLookup {
     const char* name;
     QString order;
-    int orderKeys;  // the keys of the order's index, the id included
+    int atMost;  // statements
     QString fields;
     QVariant value;
     LocateOptions options;
@@ -74,7 +76,7 @@ void PrintTo(const CountedLookup& lookup, std::ostream* out)
 
 class LookupStatements : public TableFixture, public ::testing::WithParamInterface<CountedLookup> {};
 
-TEST_P(LookupStatements, APositionedWindowSeeksEachKeyOfTheOrderAtMostOnceASide)
+TEST_P(LookupStatements, APositionedWindowTakesTwoStatementsAlongItsOwnOrder)
 {
     const CountedLookup& c = GetParam();
     StatementCounter counter;
@@ -86,17 +88,20 @@ TEST_P(LookupStatements, APositionedWindowSeeksEachKeyOfTheOrderAtMostOnceASide)
     ASSERT_TRUE(found);
     EXPECT_EQ(table->WindowRowCount(), 21) << "the window is full";
     EXPECT_EQ(table->CurrentRow(), 10) << "the record found is centred";
-    EXPECT_LE(statements, 1 + 2 * c.orderKeys);
+    EXPECT_LE(statements, c.atMost);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Orders, LookupStatements,
+    // Through another index: one, and on each side one seek for each of the
+    // order's keys (two in the phone order, four in the address order).
     ::testing::Values(CountedLookup{"NameInNameOrder", "FIO", 2, "FIO", QStringLiteral("абонент 02"), {true, true}},
-                      CountedLookup{"NameInPhoneOrder", "NT", 2, "FIO", QStringLiteral("абонент 02"), {true, true}},
-                      CountedLookup{"NameInAddressOrder", "Ul;Ndo;Nko", 4, "FIO", QStringLiteral("абонент 02"),
+                      CountedLookup{"NameInPhoneOrder", "NT", 1 + 2 * 2, "FIO", QStringLiteral("абонент 02"),
+                                    {true, true}},
+                      CountedLookup{"NameInAddressOrder", "Ul;Ndo;Nko", 1 + 2 * 4, "FIO", QStringLiteral("абонент 02"),
                                     {true, true}},
                       CountedLookup{"PhoneInPhoneOrder", "NT", 2, "NT", 10200, {}},
-                      CountedLookup{"StreetInAddressOrder", "Ul;Ndo;Nko", 4, "Ul", QStringLiteral("улица 01"),
+                      CountedLookup{"StreetInAddressOrder", "Ul;Ndo;Nko", 2, "Ul", QStringLiteral("улица 01"),
                                     {true, true}},
                       CountedLookup{"NumberInPrimaryOrder", "N", 2, "N", 200, {}}),
     [](const ::testing::TestParamInfo<CountedLookup>& lookup) { return std::string(lookup.param.name); });

@@ -170,6 +170,80 @@ TEST_P(StoreRead, FindsTheFirstMatchInTheOrderAskedWithinTheFilter)
     }
 }
 
+// A lookup's window in one go: the first match along the order, those after
+// it and those before it, as findFirst and the two reads give them; none
+// where the match is not one comparison of the order's first field, or
+// nothing from its least key on satisfies it.
+TEST_P(StoreRead, ReadsALookupsWindowAroundTheFirstMatchInOneGo)
+{
+    Store* store = large_.get();
+    const std::string longName = std::string(35, 'A') + "Z";  // beyond a server's name key
+    const struct {
+        Order order;
+        Condition match;
+    } cases[] = {
+        {Order::Name, textPrefix(FieldId::FIO, QStringLiteral("ивАнов"), true)},
+        {Order::Name, textPrefix(FieldId::FIO, QStringLiteral("O'"), true)},
+        {Order::Name, textEquals(FieldId::FIO, QStringLiteral("иванов и.и."), true)},
+        {Order::Name, textPrefix(FieldId::FIO, QString::fromStdString(longName), true)},
+        {Order::Name, textPrefix(FieldId::FIO, QStringLiteral("ЯЯЯ"), true)},
+        {Order::Phone, numberEquals(FieldId::NT, 12)},
+        {Order::Phone, numberEquals(FieldId::NT, 1000)},
+        {Order::Primary, numberEquals(FieldId::N, largeRecords_[1234][FieldId::N].toInt())},
+        {Order::Address, textPrefix(FieldId::Ul, QStringLiteral("ле"), true)},
+        {Order::Address, Condition::all({textPrefix(FieldId::Ul, QStringLiteral("ле"), true),
+                                         numberEquals(FieldId::Ndo, 4)})},
+        {Order::Phone, textPrefix(FieldId::FIO, QStringLiteral("ив"), true)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(orderName(c.order)) + " " + describe(c.match));
+        const std::optional<Store::Around> around = store->readAroundMatch(c.order, c.match, 9, 11);
+        const std::optional<Record> found = store->findFirst(c.order, c.match, nullptr);
+        const bool oneComparisonOfTheFirstField = c.match.children.size() == 1 &&
+                                                  c.match.children.front().comparison.field ==
+                                                      (c.order == Order::Name      ? FieldId::FIO
+                                                       : c.order == Order::Address ? FieldId::Ul
+                                                       : c.order == Order::Phone   ? FieldId::NT
+                                                                                   : FieldId::N);
+        if (!around) {
+            EXPECT_TRUE(!found || !oneComparisonOfTheFirstField || c.match.children.front().comparison.value ==
+                                                                        QVariant(QString::fromStdString(longName)))
+                << "told nothing, though the first match stands first from its key";
+            continue;
+        }
+        ASSERT_TRUE(found);
+        const std::vector<Record> view = referenceView(largeRecords_, c.order, nullptr);
+        ASSERT_FALSE(around->after.empty());
+        EXPECT_EQ(around->after.front(), *found);
+        EXPECT_EQ(idsOf({around->after.begin() + 1, around->after.end()}),
+                  referenceNext(view, c.order, *found, Direction::Forward, 10));
+        EXPECT_EQ(idsOf(around->before), referenceNext(view, c.order, *found, Direction::Backward, 9));
+    }
+}
+
+// A server's name key holds the first 30 letters: a longer prefix may pass
+// over the first record from its key, which the store then does not claim
+// as the match; the file's key holds the whole name.
+TEST_P(StoreRead, ALookupsWindowIsNotClaimedWhereTheKeyCannotTellTheMatch)
+{
+    const QString thirty(30, QChar(0x0410));  // А
+    EngineStore engine(GetParam());
+    engine.createWith(withIds({TempStore::row(1, thirty + QStringLiteral("Б"), std::nullopt, 1, 1, QStringLiteral("Мира")),
+                               TempStore::row(2, thirty + QStringLiteral("В"), std::nullopt, 1, 1, QStringLiteral("Мира")),
+                               TempStore::row(3, QStringLiteral("Я"), std::nullopt, 1, 1, QStringLiteral("Мира"))}));
+    const std::unique_ptr<Store> store = engine.open();
+    const Condition match = textPrefix(FieldId::FIO, thirty + QStringLiteral("в"), true);
+    const std::optional<Store::Around> around = store->readAroundMatch(Order::Name, match, 1, 2);
+    if (GetParam() == EngineKind::Server) {
+        EXPECT_EQ(around, std::nullopt);
+    } else {
+        ASSERT_TRUE(around);
+        EXPECT_EQ(idsOf(around->after), (std::vector<std::int64_t>{2, 3}));
+        EXPECT_EQ(idsOf(around->before), (std::vector<std::int64_t>{1}));
+    }
+    EXPECT_EQ(store->findFirst(Order::Name, match, nullptr)->id, 2);
+}
+
 TEST_P(StoreRead, TellsWhetherAStoredRecordPassesAFilter)
 {
     Store* store = large_.get();
