@@ -16,6 +16,17 @@ QVariant textKey(const QVariant& value)
     return QVariant(value.isNull() ? QString(QLatin1String("")) : foldCase(value.toString()));
 }
 
+FieldId leadingField(Order order)
+{
+    switch (order) {
+    case Order::Primary: return FieldId::N;
+    case Order::Name: return FieldId::FIO;
+    case Order::Phone: return FieldId::NT;
+    case Order::Address: return FieldId::Ul;
+    }
+    return FieldId::N;
+}
+
 std::vector<QVariant> orderKeyValues(Order order, const Record& record)
 {
     const QVariant id(qint64(record.id));

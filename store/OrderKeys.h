@@ -19,6 +19,9 @@ inline constexpr qint64 kBlankInteger = -4294967296LL;
 QVariant integerKey(const QVariant& value);
 QVariant textKey(const QVariant& value);
 
+// The field whose key leads `order`: N, FIO, NT, Ul.
+FieldId leadingField(Order order);
+
 // The values of `order`'s keys for `record`, the last one its id: its
 // stored keys when it has them, else as its values give them.
 std::vector<QVariant> orderKeyValues(Order order, const Record& record);

@@ -21,12 +21,9 @@ QString fromPoints(const QList<uint>& points, qsizetype count)
 // to return the first; without the key it walks the index.
 qsizetype keysFixedBy(Order order, const Condition& match)
 {
-    FieldId leading;
-    switch (order) {
-    case Order::Primary: leading = FieldId::N; break;
-    case Order::Phone: leading = FieldId::NT; break;
-    default: return 0;
-    }
+    const FieldId leading = leadingField(order);
+    if (!isIntegerField(leading))
+        return 0;
     const auto fixes = [leading](const Condition& part) {
         return part.type == Condition::Type::Compare && part.comparison.field == leading;
     };
@@ -304,10 +301,7 @@ std::optional<QVariant> SqlBuilder::matchBound(Order order, const Condition& mat
     if (only->type != Condition::Type::Compare)
         return std::nullopt;
     const Comparison& c = only->comparison;
-    const FieldId first = order == Order::Primary ? FieldId::N
-                          : order == Order::Name  ? FieldId::FIO
-                          : order == Order::Phone ? FieldId::NT
-                                                  : FieldId::Ul;
+    const FieldId first = leadingField(order);
     if (c.field != first)
         return std::nullopt;
     if (isIntegerField(first))

@@ -136,17 +136,6 @@ SqlQuery first(Order order, const Condition& match)
 
 namespace {
 
-FieldId leadingField(Order order)
-{
-    switch (order) {
-    case Order::Primary: return FieldId::N;
-    case Order::Name: return FieldId::FIO;
-    case Order::Phone: return FieldId::NT;
-    case Order::Address: return FieldId::Ul;
-    }
-    return FieldId::N;
-}
-
 void comparisonsOf(const Condition& condition, std::vector<const Comparison*>& into)
 {
     if (condition.type == Condition::Type::Compare)

@@ -220,10 +220,7 @@ std::vector<SqlQuery> testedPage(Order order, const Record* from, Direction dire
     // Only a part that the index seeks by bounds the entries skipped
     // unseen; any other part is tested on the rows, where they are counted.
     std::optional<Condition> narrowing = indexPart(order, filter);
-    const FieldId leading = order == Order::Primary ? FieldId::N
-                            : order == Order::Name  ? FieldId::FIO
-                            : order == Order::Phone ? FieldId::NT
-                                                    : FieldId::Ul;
+    const FieldId leading = leadingField(order);
     if (narrowing && std::none_of(narrowing->children.begin(), narrowing->children.end(),
                                   [leading](const Condition& c) { return c.comparison.field == leading; }))
         narrowing.reset();

@@ -2,6 +2,7 @@
 // filter-and-sort of the same records, on both engines.
 #include "support/EngineStore.h"
 #include "StoreFixture.h"
+#include "store/OrderKeys.h"
 
 #include <gtest/gtest.h>
 
@@ -199,12 +200,8 @@ TEST_P(StoreRead, ReadsALookupsWindowAroundTheFirstMatchInOneGo)
         SCOPED_TRACE(std::string(orderName(c.order)) + " " + describe(c.match));
         const std::optional<Store::Around> around = store->readAroundMatch(c.order, c.match, 9, 11);
         const std::optional<Record> found = store->findFirst(c.order, c.match, nullptr);
-        const bool oneComparisonOfTheFirstField = c.match.children.size() == 1 &&
-                                                  c.match.children.front().comparison.field ==
-                                                      (c.order == Order::Name      ? FieldId::FIO
-                                                       : c.order == Order::Address ? FieldId::Ul
-                                                       : c.order == Order::Phone   ? FieldId::NT
-                                                                                   : FieldId::N);
+        const bool oneComparisonOfTheFirstField =
+            c.match.children.size() == 1 && c.match.children.front().comparison.field == leadingField(c.order);
         if (!around) {
             EXPECT_TRUE(!found || !oneComparisonOfTheFirstField || c.match.children.front().comparison.value ==
                                                                         QVariant(QString::fromStdString(longName)))
