@@ -43,15 +43,7 @@ Operation filterSwitch(const char* name, const QString& path, const QString& ord
 {
     auto table = std::shared_ptr<Table>(openTable(path, order));
     auto raw = std::make_shared<RawServer>(path);
-    return {name, 20,
-            [table, field, prefixes](int i) {
-                const QString prefix = prefixes[i % prefixes.size()];
-                // Once filtered, each new text is switched on as it is set.
-                table->SetFilter(QStringLiteral("%1='%2*'").arg(field, prefix));
-                if (!table->Filtered())
-                    table->SetFiltered(true);
-                return windowIds(*table);
-            },
+    return {name, 20, filterStep(table, field, prefixes),
             [raw, prefixes, rawSql](int i) {
                 const QString prefix = prefixes[i % prefixes.size()];
                 return raw->rows(rawSql, {qint64(prefix.toUcs4().size()), prefix, kGridRows});
@@ -66,22 +58,7 @@ Operation lookup(const char* name, const QString& path, const QString& order, co
 {
     auto table = std::shared_ptr<Table>(openTable(path, order));
     auto raw = std::make_shared<RawServer>(path);
-    const int before = (kGridRows - 1) / 2;
-    return {name, 50,
-            [table, field, values, options](int i) {
-                table->Locate(field, values[std::size_t(i) % values.size()], options);
-                return windowIds(*table);
-            },
-            [raw, values, afterSql, beforeSql, before](int i) {
-                QVariant key = values[std::size_t(i) % values.size()];
-                if (key.typeId() == QMetaType::QString)
-                    key = foldCase(key.toString());
-                std::vector<std::int64_t> ids = raw->rows(beforeSql, {key, before});
-                std::reverse(ids.begin(), ids.end());
-                const std::vector<std::int64_t> after = raw->rows(afterSql, {key, kGridRows - before});
-                ids.insert(ids.end(), after.begin(), after.end());
-                return ids;
-            }};
+    return {name, 50, locateStep(table, field, values, options), rawLookupStep(raw, values, afterSql, beforeSql)};
 }
 
 std::vector<QVariant> spreadPhones(const QString& path, int size)

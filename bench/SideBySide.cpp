@@ -62,6 +62,30 @@ std::vector<std::int64_t> windowIds(const Table& table)
     return ids;
 }
 
+Step filterStep(std::shared_ptr<Table> table, const QString& field, const QStringList& prefixes, bool thumb)
+{
+    return [table, field, prefixes, thumb](int i) {
+        const QString prefix = prefixes[i % prefixes.size()];
+        // Once filtered, each new text is switched on as it is set.
+        table->SetFilter(QStringLiteral("%1='%2*'").arg(field, prefix));
+        if (!table->Filtered())
+            table->SetFiltered(true);
+        // The grid places its scroll bar's thumb once the rows are shown.
+        if (thumb && table->ApproximatePosition() < 0)
+            return std::vector<std::int64_t>{};
+        return windowIds(*table);
+    };
+}
+
+Step locateStep(std::shared_ptr<Table> table, const QString& field, std::vector<QVariant> values,
+                LocateOptions options)
+{
+    return [table, field, values = std::move(values), options](int i) {
+        table->Locate(field, values[std::size_t(i) % values.size()], options);
+        return windowIds(*table);
+    };
+}
+
 Rounds measureInProcess(const Operation& op)
 {
     Rounds rounds;

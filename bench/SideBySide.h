@@ -1,9 +1,11 @@
 #pragma once
 
 #include "directory/Table.h"
+#include "store/TextFold.h"
 
 #include <QString>
 #include <QStringList>
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -30,6 +32,9 @@ extern const QStringList kTwoLetters;
 // Name beginnings for lookups, from one letter to a whole surname.
 extern const QStringList kNamePrefixes;
 
+// One step `i` of an operation on one side: the ids it showed.
+using Step = std::function<std::vector<std::int64_t>(int i)>;
+
 double secondsOf(const std::function<void()>& work);
 // An open table over `path` with a window of the grid's rows, in `order`.
 std::unique_ptr<Table> openTable(const QString& path, const QString& order = {});
@@ -42,12 +47,41 @@ std::vector<std::int64_t> windowIds(const Table& table);
 struct Operation {
     const char* name;
     int reps;
-    std::function<std::vector<std::int64_t>(int i)> program;
-    std::function<std::vector<std::int64_t>(int i)> raw;
+    Step program;
+    Step raw;
     QString shellSetup = {};
     std::function<QString(int i)> shellStep = {};
     int shellReps = 0;
 };
+
+// The program's step of a filter switched on in the table's order: step `i`
+// sets the filter `field`='prefix*' with the i-th prefix, switches it on
+// and shows the window; with `thumb`, the grid's scroll-bar thumb is
+// placed too.
+Step filterStep(std::shared_ptr<Table> table, const QString& field, const QStringList& prefixes, bool thumb = false);
+// The program's step of a lookup: Locate the i-th value and show the window.
+Step locateStep(std::shared_ptr<Table> table, const QString& field, std::vector<QVariant> values,
+                LocateOptions options);
+
+// The raw step of a lookup that puts the record found on the grid's centre
+// row: the rows below the key by `beforeSql`, then those from it by
+// `afterSql` (each bound the key and a limit). `Raw` runs a statement with
+// rows(sql, params) and gives the ids.
+template <typename Raw>
+Step rawLookupStep(std::shared_ptr<Raw> raw, std::vector<QVariant> values, const char* afterSql, const char* beforeSql)
+{
+    return [raw, values = std::move(values), afterSql, beforeSql](int i) {
+        const int before = (kGridRows - 1) / 2;
+        QVariant key = values[std::size_t(i) % values.size()];
+        if (key.typeId() == QMetaType::QString)
+            key = foldCase(key.toString());
+        std::vector<std::int64_t> ids = raw->rows(beforeSql, {key, before});
+        std::reverse(ids.begin(), ids.end());
+        const std::vector<std::int64_t> after = raw->rows(afterSql, {key, kGridRows - before});
+        ids.insert(ids.end(), after.begin(), after.end());
+        return ids;
+    };
+}
 
 // The seconds a step took in each round, on each side.
 struct Rounds {

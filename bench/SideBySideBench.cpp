@@ -65,18 +65,7 @@ Operation filterSwitch(Sides sides, const char* name, const QString& path, const
     const auto shellStep = [field, prefixes](int i) {
         return QStringLiteral("filter\t%1='%2*'\nrows\n").arg(field, prefixes[i % prefixes.size()]);
     };
-    return {name, 20,
-            [table, field, prefixes, thumb](int i) {
-                const QString prefix = prefixes[i % prefixes.size()];
-                // Once filtered, each new text is switched on as it is set.
-                table->SetFilter(QStringLiteral("%1='%2*'").arg(field, prefix));
-                if (!table->Filtered())
-                    table->SetFiltered(true);
-                // The grid places its scroll bar's thumb once the rows are shown.
-                if (thumb && table->ApproximatePosition() < 0)
-                    return std::vector<std::int64_t>{};
-                return windowIds(*table);
-            },
+    return {name, 20, table ? filterStep(table, field, prefixes, thumb) : Step{},
             [raw, prefixes, rawSql](int i) {
                 const QString prefix = prefixes[i % prefixes.size()];
                 return raw->rows(rawSql, {qint64(prefix.size()), prefix, kGridRows});
@@ -92,7 +81,6 @@ Operation lookup(Sides sides, const char* name, const QString& path, const QStri
 {
     auto table = sides.program ? std::shared_ptr<Table>(openTable(path, order)) : nullptr;
     auto raw = std::make_shared<RawStore>(path);
-    const int before = (kGridRows - 1) / 2;
     const QString shellOptions = QStringList{options.caseInsensitive ? QStringLiteral("ci") : QString(),
                                              options.partialKey ? QStringLiteral("pk") : QString()}
                                      .join(u',');
@@ -103,21 +91,8 @@ Operation lookup(Sides sides, const char* name, const QString& path, const QStri
             .arg(integer ? QStringLiteral("locateint") : QStringLiteral("locate"), field, value.toString(),
                  shellOptions == u"," ? QString() : shellOptions);
     };
-    return {name, 50,
-            [table, field, values, options](int i) {
-                table->Locate(field, values[std::size_t(i) % values.size()], options);
-                return windowIds(*table);
-            },
-            [raw, values, afterSql, beforeSql, before](int i) {
-                QVariant key = values[std::size_t(i) % values.size()];
-                if (key.typeId() == QMetaType::QString)
-                    key = foldCase(key.toString());
-                std::vector<std::int64_t> ids = raw->rows(beforeSql, {key, before});
-                std::reverse(ids.begin(), ids.end());
-                const std::vector<std::int64_t> after = raw->rows(afterSql, {key, kGridRows - before});
-                ids.insert(ids.end(), after.begin(), after.end());
-                return ids;
-            },
+    return {name, 50, table ? locateStep(table, field, values, options) : Step{},
+            rawLookupStep(raw, values, afterSql, beforeSql),
             kShellWindow + QStringLiteral("order\t%1\n").arg(order), shellStep, 200};
 }
 
