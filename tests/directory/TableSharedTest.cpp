@@ -19,7 +19,8 @@ class TableShared : public ::testing::TestWithParam<EngineKind> {};
 TEST_P(TableShared, ADeskSeesAnotherDesksPostAndKeepsItsCurrentRecord)
 {
     SKIP_WITHOUT_SERVER(GetParam());
-    storetest::EngineStore temp(GetParam());
+    // Its own database: no other suite's change reaches these desks.
+    storetest::EngineStore temp(GetParam(), storetest::ServerPlace::Database);
     temp.createWith(numbered(30));
     Table first(openStore);
     Table second(openStore);

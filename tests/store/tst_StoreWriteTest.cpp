@@ -26,7 +26,15 @@ protected:
     void SetUp() override
     {
         SKIP_WITHOUT_SERVER(GetParam());
-        temp_ = std::make_unique<EngineStore>(GetParam());
+        makeStores(ServerPlace::Schema);
+    }
+
+    // Three subscribers, and two programs on them.
+    void makeStores(ServerPlace place)
+    {
+        store_.reset();
+        other_.reset();
+        temp_ = std::make_unique<EngineStore>(GetParam(), place);
         temp_->createWith({TempStore::row(1, QStringLiteral("ИВАНОВ И.И."), 101, 1, 1, QStringLiteral("МИРА")),
                            TempStore::row(2, QStringLiteral("ПЕТРОВ П.П."), 102, 2, 2, QStringLiteral("ЛЕНИНА")),
                            TempStore::row(3, QStringLiteral("СИДОРОВ С.С."), 103, 3, 3, QStringLiteral("ЛЕСНАЯ"))});
@@ -191,6 +199,8 @@ TEST_P(StoreWrite, ARecordRemovedByAnotherProgramCannotBeLockedOrUpdated)
 
 TEST_P(StoreWrite, TheChangeCounterMovesWithEveryWriteFromAnywhere)
 {
+    // Its own database: no other suite's change moves the counter.
+    makeStores(ServerPlace::Database);
     const std::uint64_t start = store_->changeCounter();
     store_->read(Order::Name, nullptr, Direction::Forward, nullptr, 10);
     EXPECT_EQ(store_->changeCounter(), start);

@@ -29,14 +29,28 @@ inline QString testServer()
     return qEnvironmentVariable("TARVIK_TEST_POSTGRES");
 }
 
+// Where a server store lives: a schema of its own in the test server's
+// database, or a database of its own. The desks of a database hear every
+// change made in it, the other suites' too, so a case that asserts that
+// nothing changed takes a database.
+enum class ServerPlace { Schema, Database };
+
 class EngineStore {
 public:
-    explicit EngineStore(EngineKind engine) : location_(file_.path())
+    explicit EngineStore(EngineKind engine, ServerPlace place = ServerPlace::Schema) : location_(file_.path())
     {
         if (engine == EngineKind::File)
             return;
         static int made = 0;
         schema_ = QStringLiteral("t%1_%2").arg(QCoreApplication::applicationPid()).arg(++made);
+        if (place == ServerPlace::Database) {
+            database_ = schema_;
+            PgConnection(testServer()).exec(QStringLiteral("CREATE DATABASE %1").arg(database_));
+            PgConnection(testServer() + QStringLiteral(" dbname=%1").arg(database_))
+                .exec(QStringLiteral("CREATE SCHEMA %1").arg(schema_));
+            location_ = testServer() + QStringLiteral(" dbname=%1 options='-csearch_path=%2'").arg(database_, schema_);
+            return;
+        }
         PgConnection(testServer()).exec(QStringLiteral("CREATE SCHEMA %1").arg(schema_));
         location_ = testServer() + QStringLiteral(" options='-csearch_path=%1'").arg(schema_);
     }
@@ -45,7 +59,10 @@ public:
         if (schema_.isEmpty())
             return;
         try {
-            PgConnection(testServer()).exec(QStringLiteral("DROP SCHEMA %1 CASCADE").arg(schema_));
+            if (!database_.isEmpty())
+                PgConnection(testServer()).exec(QStringLiteral("DROP DATABASE %1 WITH (FORCE)").arg(database_));
+            else
+                PgConnection(testServer()).exec(QStringLiteral("DROP SCHEMA %1 CASCADE").arg(schema_));
         } catch (const Error&) {
             // The server and all it holds go with the test run.
         }
@@ -83,6 +100,7 @@ private:
     TempStore file_;
     QString location_;
     QString schema_;
+    QString database_;  // empty: the schema is in the test server's database
 };
 
 // Skips a server case, saying why, when no test server runs.
